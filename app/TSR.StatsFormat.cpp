@@ -1,0 +1,154 @@
+#include "TSR.StatsFormat.h"
+
+#include <QComboBox>
+#include <QLocale>
+
+#include <cstdlib>
+
+namespace {
+
+// |value| with the locale's group separator every three digits.
+QString GroupDigits(quint64 value, const QString &separator)
+{
+    const QString digits = QString::number(value);
+    QString out;
+    out.reserve(digits.size() + digits.size() / 3 * separator.size());
+    const qsizetype lead = digits.size() % 3;
+    for (qsizetype i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (i - lead) % 3 == 0)
+            out += separator;
+        out += digits.at(i);
+    }
+    return out;
+}
+
+quint64 Magnitude(qint64 v)
+{
+    return v < 0 ? quint64(0) - quint64(v) : quint64(v);
+}
+
+} // namespace
+
+QString PercentText(qint64 count, qint64 total)
+{
+    if (total == 0)
+        return QStringLiteral("0%");
+    const bool negative = (count < 0) != (total < 0) && count != 0;
+    // Hundredths of a per cent, rounded half to even on the exact quotient.
+    // Split first so that count * 10000 cannot overflow; exact for any total
+    // below 1.8e15, far beyond a catalog's photo count.
+    const quint64 c = Magnitude(count);
+    const quint64 t = Magnitude(total);
+    const quint64 whole = c / t;
+    const quint64 restScaled = (c % t) * 10000u;
+    quint64 q = whole * 10000u + restScaled / t;
+    const quint64 r = restScaled % t;
+    if (2 * r > t || (2 * r == t && (q & 1u)))
+        ++q;
+    const quint64 hundredths = q;
+    QString text = QString::number(hundredths / 100);
+    const quint64 frac = hundredths % 100;
+    if (frac != 0) {
+        text += QLocale().decimalPoint();
+        text += QLatin1Char(char('0' + frac / 10));
+        if (frac % 10 != 0)
+            text += QLatin1Char(char('0' + frac % 10));
+    }
+    if (negative && hundredths != 0)
+        text.prepend(QLatin1Char('-'));
+    return text + QLatin1Char('%');
+}
+
+QString FormatCount(qint64 count)
+{
+    QString text = GroupDigits(Magnitude(count), QLocale().groupSeparator());
+    if (count < 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+QString DigitsOnly(const QString &text)
+{
+    QString out;
+    for (const QChar c : text)
+        if (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+            out += c;
+    return out;
+}
+
+int TopCountFromText(const QString &itemText)
+{
+    bool ok = false;
+    const int n = DigitsOnly(itemText).toInt(&ok);
+    return ok ? n : 0;
+}
+
+int TopCountFromCombo(const QComboBox *combo)
+{
+    if (!combo || combo->currentIndex() < 0)
+        return 0;
+    return TopCountFromText(combo->currentText());
+}
+
+QString RatingCountText(qint64 count, bool withPercentage, qint64 total)
+{
+    if (count == 0)
+        return QStringLiteral("No Photos");
+    const QString suffix = withPercentage ? QStringLiteral(", ") + PercentText(count, total) : QString();
+    if (count == 1)
+        return QStringLiteral("1 photo") + suffix;
+    return FormatCount(count) + QStringLiteral(" photos") + suffix;
+}
+
+int RecentLayoutHeight(int count)
+{
+    return count == 0 ? 66 : 25 * count + 24;
+}
+
+int VolumePageCount(int rowCount)
+{
+    if (rowCount <= VolumePointsPerPage)
+        return 0;
+    return (rowCount + VolumePointsPerPage - 1) / VolumePointsPerPage;
+}
+
+TVolumePageRange VolumePageRange(int rowCount, int page)
+{
+    TVolumePageRange range;
+    if (page < 0 || rowCount <= 0)
+        return range;
+    const qint64 first = qint64(page) * VolumePointsPerPage;
+    if (first >= rowCount)
+        return range;
+    range.First = int(first);
+    range.Count = int(qMin<qint64>(VolumePointsPerPage, rowCount - first));
+    return range;
+}
+
+TDriveSpaceFacts DriveSpaceFacts(qint64 fileSize, qint64 driveSize, qint64 driveFree,
+                                 QString (*sizeText)(qint64))
+{
+    const QString unknown = QStringLiteral("Unknown");
+    const bool sizeKnown = driveSize >= 0;
+    const bool freeKnown = driveFree >= 0;
+    TDriveSpaceFacts f;
+    if (!sizeKnown && !freeKnown)
+        f.FreeSpaceText = unknown;
+    else
+        f.FreeSpaceText = (freeKnown ? sizeText(driveFree) : unknown) + QStringLiteral(" of ")
+                          + (sizeKnown ? sizeText(driveSize) : unknown);
+
+    f.CatalogValue = qMax<qint64>(0, fileSize);
+    f.FreeValue = freeKnown ? driveFree : 0;
+    // The rest of the drive is only known when both drive figures are; a file
+    // system that reports more free space than its size minus the catalog
+    // still gets no negative slice.
+    const bool otherKnown = sizeKnown && freeKnown;
+    f.OtherValue = otherKnown ? qMax<qint64>(0, driveSize - fileSize - driveFree) : 0;
+
+    f.CatalogLabel = QStringLiteral("Catalog File (") + sizeText(fileSize) + QLatin1Char(')');
+    f.FreeLabel = QStringLiteral("Free Space (") + (freeKnown ? sizeText(driveFree) : unknown) + QLatin1Char(')');
+    f.OtherLabel = QStringLiteral("Other Files (") + (otherKnown ? sizeText(f.OtherValue) : unknown)
+                   + QLatin1Char(')');
+    return f;
+}
