@@ -1,0 +1,486 @@
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QObject>
+#include <QStandardPaths>
+#include <QStringEncoder>
+#include <QTemporaryDir>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "Unprivileged.h"
+#include "ZEB.Files.h"
+
+#include <zip.h>
+
+#include <limits>
+#include <sys/stat.h>
+
+namespace {
+
+void WriteBytes(const QString &APath, const QByteArray &ABytes)
+{
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << APath.toStdString();
+    ASSERT_EQ(file.write(ABytes), ABytes.size());
+}
+
+QByteArray ReadBytes(const QString &APath)
+{
+    QFile file(APath);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray("<unreadable>");
+    return file.readAll();
+}
+
+class LocaleGuard
+{
+public:
+    explicit LocaleGuard(const QLocale &ALocale) { QLocale::setDefault(ALocale); }
+    ~LocaleGuard() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
+} // namespace
+
+TEST(FileSizeForDisplay, UnitBoundariesAndRounding)
+{
+    LocaleGuard en(QLocale(QLocale::English, QLocale::UnitedStates));
+    const struct {
+        qint64 size;
+        const char *text;
+    } cases[] = {
+        {0, "0 Bytes"},
+        {999, "999 Bytes"},
+        {1000, "1000 Bytes"},
+        {1001, "1 KB"},
+        {1536, "1.54 KB"},
+        {999999, "1000 KB"},
+        {1000000, "1000 KB"},
+        {1000001, "1 MB"},
+        {1500000, "1.5 MB"},
+        {1234567, "1.23 MB"},
+        {1000000000000LL, "1000 GB"},
+        {1000000000000000000LL, "1000 PB"},
+        {1000000000000000001LL, "1 EB"},
+        {std::numeric_limits<qint64>::max(), "9.22 EB"},
+        {-1, "-1 Bytes"},
+        {std::numeric_limits<qint64>::min(), "-9223372036854775808 Bytes"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TzebFiles::GetFileSizeForDisplay(c.size).toStdString(), c.text) << c.size;
+}
+
+TEST(FileSizeForDisplay, UsesTheLocaleDecimalSeparatorWithoutGrouping)
+{
+    LocaleGuard de(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TzebFiles::GetFileSizeForDisplay(1536).toStdString(), "1,54 KB");
+    EXPECT_EQ(TzebFiles::GetFileSizeForDisplay(1000000).toStdString(), "1000 KB");
+    EXPECT_EQ(TzebFiles::GetFileSizeForDisplay(2000001).toStdString(), "2 MB");
+}
+
+TEST(FileNames, ReplaceBadFileCharacters)
+{
+    const struct {
+        const char *name;
+        const char *with;
+        const char *result;
+    } cases[] = {
+        {"a/b:c", ".", "a.b.c"},
+        {"a/b:c", "", "abc"},
+        {"/\\:*?\"<>|", "-", "---------"},
+        {"plain name.txt", "_", "plain name.txt"},
+        {"a/b", ":", "a:b"},
+        {"12/31/2024 10:15:00", ".", "12.31.2024 10.15.00"},
+    };
+    for (const auto &c : cases) {
+        QString name = QString::fromUtf8(c.name);
+        TzebFiles::ReplaceBadFileCharacters(name, QString::fromUtf8(c.with));
+        EXPECT_EQ(name.toStdString(), c.result) << c.name;
+    }
+}
+
+TEST(FileNames, ReplacementHoldingALaterCharacterIsReplacedAgain)
+{
+    QString name = QStringLiteral("a/b");
+    TzebFiles::ReplaceBadFileCharacters(name, QStringLiteral("*x"));
+    // "/" -> "*x", then "*" -> "*x" once more.
+    EXPECT_EQ(name, QStringLiteral("a*xxb"));
+}
+
+TEST(FileNames, HasBadFileCharacters)
+{
+    EXPECT_FALSE(TzebFiles::HasBadFileCharacters(QStringLiteral("Report 2024.html")));
+    EXPECT_TRUE(TzebFiles::HasBadFileCharacters(QStringLiteral("a|b")));
+    EXPECT_TRUE(TzebFiles::HasBadFileCharacters(QStringLiteral("a\"b")));
+}
+
+TEST(FileNames, UniqueFileName)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.path() + u'/';
+    EXPECT_EQ(TzebFiles::GetUniqueFileName("Report", ".html", path), path + "Report.html");
+
+    // A folder of the bare name does not block it.
+    ASSERT_TRUE(QDir().mkpath(path + "Report.html"));
+    EXPECT_EQ(TzebFiles::GetUniqueFileName("Report", ".html", path), path + "Report.html");
+    ASSERT_TRUE(QDir(path).rmdir("Report.html"));
+
+    WriteBytes(path + "Report.html", "x");
+    EXPECT_EQ(TzebFiles::GetUniqueFileName("Report", ".html", path), path + "Report1.html");
+    WriteBytes(path + "Report1.html", "x");
+    EXPECT_EQ(TzebFiles::GetUniqueFileName("Report", ".html", path), path + "Report2.html");
+    // Nothing is created.
+    EXPECT_FALSE(QFileInfo::exists(path + "Report2.html"));
+
+    EXPECT_EQ(TzebFiles::GetUniqueFileNameFromExistingFile("/elsewhere/Report.txt", ".html", path),
+              path + "Report2.html");
+    EXPECT_EQ(TzebFiles::GetUniqueFileNameFromExistingFile("/elsewhere/Report.html", "", path),
+              path + "Report2.html");
+    EXPECT_EQ(TzebFiles::GetUniqueFileNameFromExistingFile("/elsewhere/notes", "", path), path + "notes");
+}
+
+TEST(FileNames, IsSupportedFormat)
+{
+    const struct {
+        const char *file;
+        const char *filter;
+        bool supported;
+    } cases[] = {
+        {"/photos/IMG_1.JPG", "*.jpg;*.png", true},
+        {"/photos/IMG_1.png", "*.jpg;*.png", true},
+        {"/photos/IMG_1.jpeg", "*.jpg;*.png", false},
+        {"/photos/IMG_1.jpg", ".jpg", true}, // "*" and ";" are added
+        {"/photos/IMG_1.pn", "*.jpg;*.png", false},
+        {"/photos/README", "*.txt;*;", true},
+        {"/photos/README", "*.txt", false},
+        {"/photo.d/README", "*.d;", false},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TzebFiles::IsSupportedFormat(c.file, c.filter), c.supported) << c.file << " in " << c.filter;
+}
+
+TEST(TextFiles, LoadDecodesByByteOrderMark)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString text = QStringLiteral("Zeile 1 \u00e4\u00f6\u00fc \u20ac\r\nline 2\n");
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        {"utf-8 with mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+        {"utf-8 without mark", text.toUtf8()},
+        {"utf-16le", QByteArray("\xFF\xFE") +
+                         QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2)},
+        {"utf-16be", QByteArray("\xFE\xFF") + QStringEncoder(QStringConverter::Utf16BE).encode(text)},
+    };
+    for (const auto &c : cases) {
+        const QString file = dir.filePath("t.txt");
+        WriteBytes(file, c.bytes);
+        QString content;
+        EXPECT_TRUE(TzebFiles::LoadTextFromFile(content, file)) << c.label;
+        EXPECT_EQ(content, text) << c.label;
+    }
+}
+
+TEST(TextFiles, InvalidUtf8IsReadAgainAsAscii)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("latin1.txt");
+    WriteBytes(file, QByteArray("caf\xE9 ok"));
+    QString content;
+    EXPECT_TRUE(TzebFiles::LoadTextFromFile(content, file));
+    EXPECT_EQ(content, QStringLiteral("caf? ok"));
+}
+
+TEST(TextFiles, FailureKeepsThePreviousContent)
+{
+    QTemporaryDir dir;
+    QString content = QStringLiteral("before");
+    EXPECT_FALSE(TzebFiles::LoadTextFromFile(content, dir.filePath("missing.txt")));
+    EXPECT_FALSE(TzebFiles::LoadTextFromFile(content, dir.path()));
+    EXPECT_EQ(content, QStringLiteral("before"));
+
+    try {
+        TzebFiles::ReadAllText(dir.filePath("missing.txt"));
+        ADD_FAILURE() << "ReadAllText did not raise";
+    } catch (const EzebFileError &e) {
+        EXPECT_EQ(QString::fromUtf8(e.what()), "Unable to Open File: " + dir.filePath("missing.txt"));
+    }
+}
+
+TEST(TextFiles, SaveThenLoadRoundTripsWithoutByteOrderMark)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("out.csv");
+    const QString text = QStringLiteral("\u00c9t\u00e9;1\r\nx;2\n\nlast");
+    WriteBytes(file, "old content that is longer than the new one ......................");
+    ASSERT_TRUE(TzebFiles::SaveTextToFile(text, file));
+    EXPECT_EQ(ReadBytes(file), text.toUtf8());
+    EXPECT_EQ(TzebFiles::ReadAllText(file), text);
+
+    ASSERT_TRUE(TzebFiles::SaveTextToFile(QString(), file));
+    EXPECT_EQ(QFileInfo(file).size(), 0);
+
+    EXPECT_FALSE(TzebFiles::SaveTextToFile(text, dir.filePath("no/such/folder/out.txt")));
+}
+
+TEST(FileSize, FromMetadata)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("f.bin");
+    WriteBytes(file, QByteArray(12345, 'x'));
+    EXPECT_EQ(TzebFiles::GetFileSize(file), 12345);
+    WriteBytes(dir.filePath("empty"), QByteArray());
+    EXPECT_EQ(TzebFiles::GetFileSize(dir.filePath("empty")), 0);
+
+    EXPECT_THROW(TzebFiles::GetFileSize(dir.filePath("missing")), EzebFileError);
+    EXPECT_THROW(TzebFiles::GetFileSize(dir.path()), EzebFileError);
+    EXPECT_THROW(TzebFiles::GetFileSize(QString()), EzebFileError);
+}
+
+// A file the user may read but not write has a size, and is openable.
+TEST(FileSize, ReadOnlyFileAsOrdinaryUser)
+{
+    TESSARO_RUN_UNPRIVILEGED();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString file = dir.filePath("ro.lrcat");
+    WriteBytes(file, QByteArray(777, 'x'));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther));
+    QFile probe(file);
+    ASSERT_FALSE(probe.open(QIODevice::ReadWrite)) << "running with privileges: proves nothing";
+    EXPECT_EQ(TzebFiles::GetFileSize(file), 777);
+    EXPECT_TRUE(TzebFiles::CheckIfFileIsOpenable(file));
+
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    EXPECT_FALSE(TzebFiles::CheckIfFileIsOpenable(file));
+    EXPECT_EQ(TzebFiles::GetFileSize(file), 777);
+}
+
+TEST(FileSize, Openable)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("f.txt");
+    WriteBytes(file, "x");
+    EXPECT_TRUE(TzebFiles::CheckIfFileIsOpenable(file));
+    EXPECT_FALSE(TzebFiles::CheckIfFileIsOpenable(dir.filePath("missing")));
+    EXPECT_FALSE(TzebFiles::CheckIfFileIsOpenable(dir.path()));
+}
+
+TEST(Volumes, SizesOfExistingAndMissingPaths)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("f.bin");
+    WriteBytes(file, QByteArray(100, 'x'));
+    EXPECT_GT(TzebFiles::GetDriveSize(file), 0);
+    EXPECT_GE(TzebFiles::GetDriveFreeSpace(file), 0);
+    EXPECT_LE(TzebFiles::GetDriveFreeSpace(file), TzebFiles::GetDriveSize(file));
+    EXPECT_EQ(TzebFiles::GetDriveSize(dir.filePath("missing/x")), -1);
+    EXPECT_EQ(TzebFiles::GetDriveFreeSpace(dir.filePath("missing/x")), -1);
+    EXPECT_EQ(TzebFiles::GetDriveSize(QString()), -1);
+
+    qint64 size = 0, total = 0, free = 0;
+    TzebFiles::GetFileAndDriveInfo(file, size, total, free);
+    EXPECT_EQ(size, 100);
+    EXPECT_EQ(total, TzebFiles::GetDriveSize(file));
+
+    qint64 a = 11, b = 22, c = 33;
+    EXPECT_THROW(TzebFiles::GetFileAndDriveInfo(dir.filePath("missing"), a, b, c), EzebFileError);
+    EXPECT_EQ(a, 11);
+    EXPECT_EQ(b, 22);
+    EXPECT_EQ(c, 33);
+}
+
+TEST(Folders, FilesInFolderAndDeleteFilesInFolder)
+{
+    QTemporaryDir dir;
+    WriteBytes(dir.filePath("a.txt"), "a");
+    WriteBytes(dir.filePath("b.jpg"), "b");
+    WriteBytes(dir.filePath("nodot"), "c");
+    WriteBytes(dir.filePath(".hidden"), "d");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("sub.d")));
+    WriteBytes(dir.filePath("sub.d/inner.txt"), "e");
+
+    QStringList list{"stale"};
+    EXPECT_EQ(TzebFiles::GetFilesInFolder(dir.path(), "*.txt", list), 1);
+    EXPECT_EQ(list, QStringList{dir.filePath("a.txt")});
+    EXPECT_EQ(TzebFiles::GetFilesInFolder(dir.path(), "*.*", list), 4);
+    EXPECT_THROW(TzebFiles::GetFilesInFolder(dir.filePath("missing"), "*.*", list), EzebFileError);
+
+    EXPECT_TRUE(TzebFiles::DeleteFilesInFolder(dir.path()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    // Sub-folders and their contents are left alone.
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath("sub.d/inner.txt")));
+    EXPECT_FALSE(TzebFiles::DeleteFilesInFolder(dir.filePath("missing")));
+}
+
+TEST(Folders, ApplicationAndDesktopFolders)
+{
+    const QString exe = QCoreApplication::applicationFilePath();
+    EXPECT_EQ(TzebFiles::GetApplicationFolder(), QFileInfo(exe).absolutePath() + u'/');
+    EXPECT_EQ(TzebFiles::GetMacAppFile(), exe);
+    EXPECT_EQ(TzebFiles::GetMacAppContentsFolder(), exe);
+
+    const QString home = QDir::homePath() + u'/';
+    QDir(home).rmdir("Desktop");
+    EXPECT_EQ(TzebFiles::GetDesktopFolder(), home);
+    ASSERT_TRUE(QDir(home).mkpath("Desktop"));
+    EXPECT_EQ(TzebFiles::GetDesktopFolder(), home + "Desktop/");
+    QDir(home).rmdir("Desktop");
+}
+
+TEST(Deleting, DeleteFileWithoutError)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("gone.txt");
+    WriteBytes(file, "x");
+    TzebFiles::DeleteFileWithoutError(file, false);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    TzebFiles::DeleteFileWithoutError(file, false); // missing: nothing happens
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("folder")));
+    TzebFiles::DeleteFileWithoutError(dir.filePath("folder"), false);
+    EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
+}
+
+TEST(Deleting, ToTrashKeepsEveryCopy)
+{
+    QTemporaryDir dir;
+    const QString trashFiles =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Trash/files/";
+    EXPECT_TRUE(TzebFiles::DeleteFileToTrash(dir.filePath("missing.txt")));
+
+    const QString file = dir.filePath("Report.txt");
+    WriteBytes(file, "first");
+    EXPECT_TRUE(TzebFiles::DeleteFileToTrash(file));
+    EXPECT_FALSE(QFileInfo::exists(file));
+
+    // A second file of the same name goes to the trash too; neither copy is lost.
+    WriteBytes(file, "second");
+    TzebFiles::DeleteFileWithoutError(file, true);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    QStringList contents;
+    for (const QString &name : QDir(trashFiles).entryList({"Report*"}, QDir::Files))
+        contents << QString::fromUtf8(ReadBytes(trashFiles + name));
+    contents.sort();
+    EXPECT_EQ(contents, (QStringList{"first", "second"}));
+}
+
+namespace {
+class UrlCatcher : public QObject
+{
+    Q_OBJECT
+public:
+    QList<QUrl> urls;
+public slots:
+    void handle(const QUrl &url) { urls << url; }
+};
+} // namespace
+
+TEST(DefaultHandler, PathsAndAddressesPassUnchanged)
+{
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler("file", &catcher, "handle");
+    QDesktopServices::setUrlHandler("https", &catcher, "handle");
+    const QString odd = QStringLiteral("/tmp/My \"Photos\"; rm -rf x/Cat'a log.lrcat");
+    TzebFiles::Open(odd);
+    TzebFiles::Open(QStringLiteral("/tmp/folder with blanks/"));
+    TzebFiles::Open(QStringLiteral("https://example.org/versions?x=1&y=2"));
+    QDesktopServices::unsetUrlHandler("file");
+    QDesktopServices::unsetUrlHandler("https");
+    ASSERT_EQ(catcher.urls.size(), 3);
+    EXPECT_EQ(catcher.urls[0].toLocalFile(), odd);
+    EXPECT_EQ(catcher.urls[1].toLocalFile(), QStringLiteral("/tmp/folder with blanks/"));
+    EXPECT_EQ(catcher.urls[2].toString(), QStringLiteral("https://example.org/versions?x=1&y=2"));
+}
+
+namespace {
+
+struct ZipEntry {
+    const char *name;
+    QByteArray data;
+    bool link = false;
+};
+
+void MakeZip(const QString &APath, const std::vector<ZipEntry> &AEntries)
+{
+    int error = 0;
+    zip_t *z = zip_open(QFile::encodeName(APath).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    ASSERT_NE(z, nullptr);
+    for (const ZipEntry &e : AEntries) {
+        const QByteArray name(e.name);
+        zip_int64_t index;
+        if (name.endsWith('/')) {
+            index = zip_dir_add(z, e.name, ZIP_FL_ENC_UTF_8);
+        } else {
+            zip_source_t *src = zip_source_buffer(z, e.data.constData(), e.data.size(), 0);
+            ASSERT_NE(src, nullptr);
+            index = zip_file_add(z, e.name, src, ZIP_FL_ENC_UTF_8 | ZIP_FL_OVERWRITE);
+        }
+        ASSERT_GE(index, 0) << e.name << ": " << zip_strerror(z);
+        if (e.link)
+            zip_file_set_external_attributes(z, index, 0, ZIP_OPSYS_UNIX, (S_IFLNK | 0777u) << 16);
+    }
+    ASSERT_EQ(zip_close(z), 0);
+}
+
+} // namespace
+
+TEST(Zip, ExtractsEntriesWithSubFolders)
+{
+    QTemporaryDir dir;
+    const QString archive = dir.filePath("a.zip");
+    MakeZip(archive, {{"readme.txt", "hello"}, {"sub/", {}}, {"sub/deeper/data.bin", QByteArray(70000, 'z')}});
+    const QString target = dir.filePath("out");
+    EXPECT_TRUE(TzebFiles::ExtractAllFromZipFile(archive, target));
+    EXPECT_EQ(ReadBytes(target + "/readme.txt"), QByteArray("hello"));
+    EXPECT_EQ(ReadBytes(target + "/sub/deeper/data.bin"), QByteArray(70000, 'z'));
+
+    EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(dir.filePath("missing.zip"), target));
+    WriteBytes(dir.filePath("bad.zip"), "not a zip file at all");
+    EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(dir.filePath("bad.zip"), target));
+}
+
+TEST(Zip, RefusesEntriesThatLeaveTheFolder)
+{
+    const struct {
+        const char *label;
+        std::vector<ZipEntry> entries;
+    } cases[] = {
+        {"parent folder", {{"ok.txt", "x"}, {"../escaped.txt", "evil"}}},
+        {"parent inside", {{"ok.txt", "x"}, {"sub/../../escaped.txt", "evil"}}},
+        {"backslash parent", {{"ok.txt", "x"}, {"..\\escaped.txt", "evil"}}},
+        {"absolute", {{"ok.txt", "x"}, {"/tmp/escaped-absolute.txt", "evil"}}},
+        {"symbolic link", {{"ok.txt", "x"}, {"link", "/etc/passwd", true}}},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir dir;
+        const QString archive = dir.filePath("a.zip");
+        MakeZip(archive, c.entries);
+        const QString target = dir.filePath("out");
+        EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(archive, target)) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("escaped.txt"))) << c.label;
+        // Nothing at all is written for a refused archive.
+        EXPECT_FALSE(QFileInfo::exists(target + "/ok.txt")) << c.label;
+        EXPECT_FALSE(QFileInfo(target + "/link").isSymLink()) << c.label;
+    }
+    EXPECT_FALSE(QFileInfo::exists("/tmp/escaped-absolute.txt"));
+}
+
+TEST(Zip, ALinkAlreadyInTheFolderDoesNotCarryTheWriteOut)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("outside")));
+    ASSERT_TRUE(QFile::link(dir.filePath("outside"), dir.filePath("out/sub")));
+    const QString archive = dir.filePath("a.zip");
+    MakeZip(archive, {{"sub/x.txt", "evil"}});
+    EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(archive, dir.filePath("out")));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside/x.txt")));
+}
+
+#include "zeb_files_test.moc"

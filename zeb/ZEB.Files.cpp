@@ -1,0 +1,571 @@
+#include "ZEB.Files.h"
+
+#include <QCoreApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStorageInfo>
+#include <QStringDecoder>
+#include <QUrl>
+
+#include <zip.h>
+
+#include <cerrno>
+#include <cstring>
+#include <memory>
+#include <sys/stat.h>
+
+namespace {
+
+const char *const kSizeUnits[] = {"Bytes", "KB", "MB", "GB", "TB", "PB", "EB", "ZB", "YB"};
+
+// In the order in which they are replaced.
+const QChar kBadFileChars[] = {u'/', u'\\', u':', u'*', u'?', u'"', u'<', u'>', u'|'};
+
+QString WithTrailingSlash(const QString &APath)
+{
+    return APath.endsWith(u'/') ? APath : APath + u'/';
+}
+
+// The extension with its dot, as the last component of the path holds it;
+// empty when the name has no dot.
+QString FileExtension(const QString &AFileName)
+{
+    const qsizetype slash = AFileName.lastIndexOf(u'/');
+    const qsizetype dot = AFileName.lastIndexOf(u'.');
+    if (dot < 0 || dot < slash)
+        return QString();
+    return AFileName.mid(dot);
+}
+
+QString LowerAscii(const QString &AText)
+{
+    QString result = AText;
+    for (QChar &c : result) {
+        if (c.unicode() >= u'A' && c.unicode() <= u'Z')
+            c = QChar(c.unicode() + 32);
+    }
+    return result;
+}
+
+// A web address (https://..., mailto:...) rather than a path.
+bool LooksLikeWebAddress(const QString &sCommand)
+{
+    if (sCommand.startsWith(u'/') || sCommand.startsWith(u'.') || sCommand.startsWith(u'~'))
+        return false;
+    const QUrl url(sCommand, QUrl::StrictMode);
+    return url.isValid() && url.scheme().size() > 1;
+}
+
+bool DecodeStrict(const QByteArray &ABytes, QStringConverter::Encoding AEncoding, QString &AText)
+{
+    // The mark has already been taken off; a second one belongs to the text.
+    QStringDecoder decoder(AEncoding, QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(ABytes);
+    if (decoder.hasError())
+        return false;
+    AText = text;
+    return true;
+}
+
+// Every byte above 127 becomes '?', as a 7-bit decoder does.
+QString DecodeAscii(const QByteArray &ABytes)
+{
+    QString text;
+    text.reserve(ABytes.size());
+    for (char c : ABytes) {
+        const unsigned char b = static_cast<unsigned char>(c);
+        text.append(b < 128 ? QChar(b) : QChar(u'?'));
+    }
+    return text;
+}
+
+// True when APath names a file in a freedesktop trash ("…/Trash/files/x",
+// "…/.Trash-1000/files/x" or "…/.Trash/1000/files/x").
+bool LiesInTrashFiles(const QString &APath)
+{
+    const QFileInfo info(APath);
+    const QDir files = info.absoluteDir();
+    if (files.dirName() != QLatin1String("files"))
+        return false;
+    QDir trash = files;
+    if (!trash.cdUp())
+        return false;
+    const QString name = trash.dirName();
+    if (name == QLatin1String("Trash") || name.startsWith(QLatin1String(".Trash-")))
+        return true;
+    // $topdir/.Trash/$uid/files
+    QDir top = trash;
+    return top.cdUp() && top.dirName() == QLatin1String(".Trash");
+}
+
+struct ZipCloser {
+    void operator()(zip_t *z) const { zip_discard(z); }
+};
+struct ZipFileCloser {
+    void operator()(zip_file_t *f) const { zip_fclose(f); }
+};
+
+// A stored name that stays inside the target folder: relative, no ".."
+// component, no empty name. Backslashes count as separators here too, since
+// archives made on Windows may use them.
+bool IsSafeEntryName(const QString &AName)
+{
+    if (AName.isEmpty() || AName.startsWith(u'/') || AName.startsWith(u'\\'))
+        return false;
+    if (AName.size() >= 2 && AName.at(1) == u':')
+        return false;
+    const QStringList parts = QString(AName).replace(u'\\', u'/').split(u'/');
+    for (const QString &part : parts) {
+        if (part == QLatin1String(".."))
+            return false;
+    }
+    return true;
+}
+
+bool IsLinkEntry(zip_t *AZip, zip_uint64_t AIndex)
+{
+    zip_uint8_t opsys = 0;
+    zip_uint32_t attributes = 0;
+    if (zip_file_get_external_attributes(AZip, AIndex, 0, &opsys, &attributes) != 0)
+        return true; // unknown: refuse rather than guess
+    if (opsys != ZIP_OPSYS_UNIX)
+        return false;
+    const unsigned mode = attributes >> 16;
+    return (mode & S_IFMT) == S_IFLNK;
+}
+
+// True when the nearest existing folder on the way to APath resolves, links
+// followed, to ARealRoot or below it.
+bool StaysInside(const QString &APath, const QString &ARealRoot)
+{
+    QString probe = APath;
+    while (!QFileInfo::exists(probe)) {
+        const QString up = QFileInfo(probe).absolutePath();
+        if (up == probe)
+            return false;
+        probe = up;
+    }
+    const QString real = QFileInfo(probe).canonicalFilePath();
+    return real == ARealRoot || real.startsWith(ARealRoot + u'/');
+}
+
+} // namespace
+
+QString TzebFiles::ExecutablePath()
+{
+    if (QCoreApplication::instance())
+        return QCoreApplication::applicationFilePath();
+    const QStringList args = QCoreApplication::arguments();
+    return args.isEmpty() ? QString() : QFileInfo(args.first()).absoluteFilePath();
+}
+
+void TzebFiles::Open(const QString &sCommand)
+{
+    try {
+        const QUrl url = LooksLikeWebAddress(sCommand) ? QUrl(sCommand, QUrl::StrictMode)
+                                                       : QUrl::fromLocalFile(sCommand);
+        QDesktopServices::openUrl(url);
+    } catch (...) {
+    }
+}
+
+void TzebFiles::DeleteFileWithoutError(const QString &AFileName, bool ASendToTrash)
+{
+    try {
+        if (!QFileInfo(AFileName).isFile())
+            return;
+        if (ASendToTrash)
+            DeleteFileToTrash(AFileName);
+        else
+            QFile::remove(AFileName);
+    } catch (...) {
+    }
+}
+
+bool TzebFiles::DeleteFileToTrash(const QString &AFileName)
+{
+    try {
+        if (!QFileInfo(AFileName).isFile())
+            return true;
+        // Qt puts the trash below the working folder when the data folder
+        // is missing; make sure it exists first.
+        const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+        if (data.isEmpty() || !QDir().mkpath(data))
+            return false;
+        QString trashed;
+        if (!QFile::moveToTrash(AFileName, &trashed))
+            return false;
+        if (!LiesInTrashFiles(trashed)) {
+            // Not a trash we know: put the file back rather than lose it.
+            QFile::rename(trashed, AFileName);
+            return false;
+        }
+        return !QFileInfo::exists(AFileName);
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TzebFiles::DeleteFilesInFolder(const QString &AFolder)
+{
+    try {
+        if (!QFileInfo(AFolder).isDir())
+            return false;
+        QStringList files;
+        GetFilesInFolder(AFolder, QStringLiteral("*.*"), files);
+        for (const QString &file : files)
+            DeleteFileWithoutError(file, false);
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName)
+{
+    try {
+        QFile file(AFileName);
+        if (!file.open(QIODevice::ReadOnly))
+            return false;
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            return false;
+        file.close();
+
+        QString text;
+        bool decoded;
+        if (bytes.startsWith("\xEF\xBB\xBF"))
+            decoded = DecodeStrict(bytes.mid(3), QStringConverter::Utf8, text);
+        else if (bytes.startsWith("\xFF\xFE"))
+            decoded = DecodeStrict(bytes.mid(2), QStringConverter::Utf16LE, text);
+        else if (bytes.startsWith("\xFE\xFF"))
+            decoded = DecodeStrict(bytes.mid(2), QStringConverter::Utf16BE, text);
+        else
+            decoded = DecodeStrict(bytes, QStringConverter::Utf8, text);
+        if (!decoded) {
+            // Read again: the file may have changed between the two reads.
+            QFile again(AFileName);
+            if (!again.open(QIODevice::ReadOnly))
+                return false;
+            const QByteArray raw = again.readAll();
+            if (again.error() != QFileDevice::NoError)
+                return false;
+            text = DecodeAscii(raw);
+        }
+        AContent = text;
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+bool TzebFiles::SaveTextToFile(const QString &AText, const QString &AFileName)
+{
+    try {
+        // Written aside and renamed into place, so a failed write leaves the
+        // old file whole.
+        QSaveFile file(AFileName);
+        if (!file.open(QIODevice::WriteOnly))
+            return false;
+        const QByteArray bytes = AText.toUtf8();
+        if (file.write(bytes) != bytes.size()) {
+            file.cancelWriting();
+            return false;
+        }
+        return file.commit();
+    } catch (...) {
+        return false;
+    }
+}
+
+QString TzebFiles::ReadAllText(const QString &AFileName)
+{
+    QString text;
+    if (!LoadTextFromFile(text, AFileName))
+        throw EzebFileError(QStringLiteral("Unable to Open File: ") + AFileName);
+    return text;
+}
+
+qint64 TzebFiles::GetFileSize(const QString &AFileName)
+{
+    // Taken from the file's metadata: opening the file (let alone for
+    // writing) would refuse a catalog the user may read but not write.
+    struct stat st;
+    const QByteArray path = QFile::encodeName(AFileName);
+    int err = 0;
+    if (path.isEmpty())
+        err = ENOENT;
+    else if (::stat(path.constData(), &st) != 0)
+        err = errno;
+    else if (S_ISDIR(st.st_mode))
+        err = EISDIR;
+    if (err != 0) {
+        throw EzebFileError(QStringLiteral("Cannot open file \"%1\". %2")
+                                .arg(AFileName, QString::fromLocal8Bit(std::strerror(err))));
+    }
+    return static_cast<qint64>(st.st_size);
+}
+
+QString TzebFiles::GetFileSizeForDisplay(qint64 AFileSize)
+{
+    // A 64-bit size stays below 1000^7, so i never passes 6 ("EB").
+    static const qint64 kPowers[] = {1, 1000, 1000000, 1000000000, 1000000000000LL,
+                                     1000000000000000LL, 1000000000000000000LL};
+    int i = 0;
+    while (i < 6 && AFileSize > kPowers[i + 1])
+        ++i;
+    const double divisor = static_cast<double>(kPowers[i]);
+    const double value = static_cast<double>(AFileSize) / divisor;
+
+    QLocale locale;
+    locale.setNumberOptions(QLocale::OmitGroupSeparator);
+    QString number = locale.toString(value, 'f', 2);
+    const QString point = locale.decimalPoint();
+    if (number.contains(point)) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(point))
+            number.chop(point.size());
+    }
+    const QString negativeZero = locale.negativeSign() + QLatin1Char('0');
+    if (number == negativeZero)
+        number = QStringLiteral("0");
+    return number + u' ' + QLatin1String(kSizeUnits[i]);
+}
+
+bool TzebFiles::CheckIfFileIsOpenable(const QString &AFileName)
+{
+    try {
+        QFile file(AFileName);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return false;
+        file.close();
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
+void TzebFiles::ReplaceBadFileCharacters(QString &sFileName, const QString &ReplaceWith)
+{
+    for (const QChar c : kBadFileChars)
+        sFileName.replace(c, ReplaceWith);
+}
+
+bool TzebFiles::HasBadFileCharacters(const QString &AFileName)
+{
+    for (const QChar c : kBadFileChars) {
+        if (AFileName.contains(c))
+            return true;
+    }
+    return false;
+}
+
+QString TzebFiles::GetUniqueFileName(const QString &AFilePrefix, const QString &AFileExt, const QString &APath)
+{
+    QString candidate = APath + AFilePrefix + AFileExt;
+    for (qint64 n = 1; QFileInfo(candidate).isFile(); ++n)
+        candidate = APath + AFilePrefix + QString::number(n) + AFileExt;
+    return candidate;
+}
+
+QString TzebFiles::GetUniqueFileNameFromExistingFile(const QString &AFileName, const QString &AFileExt,
+                                                     const QString &APath)
+{
+    const QString name = AFileName.mid(AFileName.lastIndexOf(u'/') + 1);
+    const QString ext = FileExtension(name);
+    const QString prefix = name.left(name.size() - ext.size());
+    return GetUniqueFileName(prefix, AFileExt.isEmpty() ? ext : AFileExt, APath);
+}
+
+bool TzebFiles::IsSupportedFormat(const QString &AFileName, const QString &AFilter)
+{
+    QString filter = AFilter;
+    if (!filter.startsWith(u'*'))
+        filter.prepend(u'*');
+    if (!filter.endsWith(u';'))
+        filter.append(u';');
+    const QString wanted = u'*' + FileExtension(AFileName) + u';';
+    return LowerAscii(filter).contains(LowerAscii(wanted));
+}
+
+QString TzebFiles::GetMacAppFile()
+{
+    const QString exe = ExecutablePath();
+    const qsizetype p = exe.indexOf(QLatin1String(".app"));
+    return p < 0 ? exe : exe.left(p + 4);
+}
+
+QString TzebFiles::GetApplicationFolder()
+{
+    const QString exe = ExecutablePath();
+    const qsizetype p = exe.indexOf(QLatin1String(".app/Contents/"));
+    const QString holder = p < 0 ? exe : exe.left(p + 4);
+    return WithTrailingSlash(QFileInfo(holder).absolutePath());
+}
+
+QString TzebFiles::GetMacAppContentsFolder()
+{
+    const QString marker = QStringLiteral(".app/Contents/");
+    const QString exe = ExecutablePath();
+    const qsizetype p = exe.indexOf(marker);
+    return p < 0 ? exe : exe.left(p + marker.size());
+}
+
+QString TzebFiles::GetDesktopFolder()
+{
+    QString result;
+    try {
+        result = WithTrailingSlash(QDir::homePath());
+        const QString desktop = result + QStringLiteral("Desktop/");
+        if (QFileInfo(desktop).isDir())
+            result = desktop;
+    } catch (...) {
+    }
+    return result;
+}
+
+int TzebFiles::GetFilesInFolder(const QString &APath, const QString &ASearchPattern, QStringList &FileList)
+{
+    FileList.clear();
+    const QFileInfo folder(APath);
+    if (!folder.isDir() || !folder.isReadable())
+        throw EzebFileError(QStringLiteral("Cannot list the folder \"%1\".").arg(APath));
+    QDir dir(APath);
+    // "*.*" stands for every file, with or without a dot in its name.
+    QStringList patterns;
+    if (ASearchPattern != QLatin1String("*.*") && !ASearchPattern.isEmpty())
+        patterns << ASearchPattern;
+    const QFileInfoList entries =
+        dir.entryInfoList(patterns, QDir::Files | QDir::Hidden | QDir::System, QDir::Unsorted);
+    for (const QFileInfo &entry : entries)
+        FileList << entry.absoluteFilePath();
+    return static_cast<int>(FileList.size());
+}
+
+bool TzebFiles::SelectFolderDialog(const QString &ATitle, QString &ADir, void *HND)
+{
+    Q_UNUSED(ATitle);
+    Q_UNUSED(ADir);
+    Q_UNUSED(HND);
+    return false;
+}
+
+qint64 TzebFiles::GetDriveFreeSpace(const QString &APath)
+{
+    try {
+        if (APath.isEmpty() || !QFileInfo::exists(APath))
+            return -1;
+        const QStorageInfo storage(APath);
+        if (!storage.isValid() || !storage.isReady())
+            return -1;
+        return storage.bytesAvailable();
+    } catch (...) {
+        return -1;
+    }
+}
+
+qint64 TzebFiles::GetDriveSize(const QString &APath)
+{
+    try {
+        if (APath.isEmpty() || !QFileInfo::exists(APath))
+            return -1;
+        const QStorageInfo storage(APath);
+        if (!storage.isValid() || !storage.isReady())
+            return -1;
+        return storage.bytesTotal();
+    } catch (...) {
+        return -1;
+    }
+}
+
+void TzebFiles::GetFileAndDriveInfo(const QString &APath, qint64 &AFileSize, qint64 &ADriveSize,
+                                    qint64 &ADriveFreeSpace)
+{
+    AFileSize = GetFileSize(APath);
+    ADriveSize = GetDriveSize(APath);
+    ADriveFreeSpace = GetDriveFreeSpace(APath);
+}
+
+bool TzebFiles::ExtractAllFromZipFile(const QString &ASourceFile, const QString &AFolder)
+{
+    try {
+        if (!QFileInfo(ASourceFile).isFile())
+            return false;
+        int error = 0;
+        std::unique_ptr<zip_t, ZipCloser> archive(
+            zip_open(QFile::encodeName(ASourceFile).constData(), ZIP_RDONLY, &error));
+        if (!archive)
+            return false;
+        const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
+        if (count < 0)
+            return false;
+
+        // Every entry is checked before anything is written, so a refused
+        // archive leaves the folder as it was.
+        struct Entry {
+            zip_uint64_t index;
+            QString name;
+            bool folder;
+        };
+        std::vector<Entry> entries;
+        entries.reserve(static_cast<size_t>(count));
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const auto index = static_cast<zip_uint64_t>(i);
+            const char *raw = zip_get_name(archive.get(), index, ZIP_FL_ENC_GUESS);
+            if (!raw)
+                return false;
+            const QString name = QString::fromUtf8(raw);
+            if (!IsSafeEntryName(name) || IsLinkEntry(archive.get(), index))
+                return false;
+            entries.push_back({index, name, name.endsWith(u'/')});
+        }
+
+        const QString root = QDir::cleanPath(QDir(AFolder).absolutePath());
+        if (!QDir().mkpath(root))
+            return false;
+        const QString realRoot = QFileInfo(root).canonicalFilePath();
+        for (const Entry &entry : entries) {
+            const QString target = QDir::cleanPath(root + u'/' + entry.name);
+            if (target != root && !target.startsWith(root + u'/'))
+                return false;
+            // A link already in the folder must not carry a write elsewhere.
+            if (!StaysInside(target, realRoot) || QFileInfo(target).isSymLink())
+                return false;
+            if (entry.folder) {
+                if (!QDir().mkpath(target))
+                    return false;
+                continue;
+            }
+            if (!QDir().mkpath(QFileInfo(target).absolutePath()))
+                return false;
+            std::unique_ptr<zip_file_t, ZipFileCloser> in(zip_fopen_index(archive.get(), entry.index, 0));
+            if (!in)
+                return false;
+            QFile out(target);
+            if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                return false;
+            char buffer[65536];
+            for (;;) {
+                const zip_int64_t n = zip_fread(in.get(), buffer, sizeof buffer);
+                if (n < 0)
+                    return false;
+                if (n == 0)
+                    break;
+                if (out.write(buffer, n) != n)
+                    return false;
+            }
+            out.close();
+            if (out.error() != QFileDevice::NoError)
+                return false;
+        }
+        return true;
+    } catch (...) {
+        return false;
+    }
+}

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <stdexcept>
+#include <string>
+
+// Raised by the few file helpers that do not report failure by their result
+// (ReadAllText, GetFileSize, GetFileAndDriveInfo, GetFilesInFolder).
+class EzebFileError : public std::runtime_error
+{
+public:
+    explicit EzebFileError(const QString &AMessage)
+        : std::runtime_error(AMessage.toStdString())
+    {
+    }
+};
+
+// Static helpers for files, folders, volumes and file names. Every helper but
+// the raising ones above catches its own errors and reports by its result.
+class TzebFiles
+{
+public:
+    TzebFiles() = delete;
+
+    // Default handler (file manager, browser, document's application); the
+    // path or address travels as one argument, never through a shell.
+    static void Open(const QString &sCommand);
+
+    static void DeleteFileWithoutError(const QString &AFileName, bool ASendToTrash);
+    static bool DeleteFileToTrash(const QString &AFileName);
+    static bool DeleteFilesInFolder(const QString &AFolder);
+
+    static bool LoadTextFromFile(QString &AContent, const QString &AFileName);
+    static bool SaveTextToFile(const QString &AText, const QString &AFileName);
+    static QString ReadAllText(const QString &AFileName);
+
+    static qint64 GetFileSize(const QString &AFileName);
+    static QString GetFileSizeForDisplay(qint64 AFileSize);
+    static bool CheckIfFileIsOpenable(const QString &AFileName);
+
+    static void ReplaceBadFileCharacters(QString &sFileName, const QString &ReplaceWith);
+    static bool HasBadFileCharacters(const QString &AFileName);
+    static QString GetUniqueFileName(const QString &AFilePrefix, const QString &AFileExt,
+                                     const QString &APath);
+    static QString GetUniqueFileNameFromExistingFile(const QString &AFileName, const QString &AFileExt,
+                                                     const QString &APath);
+    static bool IsSupportedFormat(const QString &AFileName, const QString &AFilter);
+
+    static QString GetMacAppFile();
+    static QString GetApplicationFolder();
+    static QString GetMacAppContentsFolder();
+    static QString GetDesktopFolder();
+    static int GetFilesInFolder(const QString &APath, const QString &ASearchPattern, QStringList &FileList);
+    // HND is kept for callers of the original signature; it is not used.
+    static bool SelectFolderDialog(const QString &ATitle, QString &ADir, void *HND = nullptr);
+
+    static qint64 GetDriveFreeSpace(const QString &APath);
+    static qint64 GetDriveSize(const QString &APath);
+    static void GetFileAndDriveInfo(const QString &APath, qint64 &AFileSize, qint64 &ADriveSize,
+                                    qint64 &ADriveFreeSpace);
+
+    static bool ExtractAllFromZipFile(const QString &ASourceFile, const QString &AFolder);
+
+private:
+    // Where the running program's executable lies (argument zero, made absolute).
+    static QString ExecutablePath();
+};
