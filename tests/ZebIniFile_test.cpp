@@ -1,0 +1,159 @@
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "ZEB.IniFile.h"
+
+namespace {
+
+QByteArray ReadFile(const QString &APath)
+{
+    QFile f(APath);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+} // namespace
+
+TEST(IniFile, LookUpIgnoresCaseTrimsAndTakesTheFirstOccurrence)
+{
+    TzebIniFile ini;
+    ini.SetText("; comment=ignored\n"
+                "[Folders]\n"
+                "  Data  =  /x/data  \n"
+                "data=/second\n"
+                ";Documents=/commented\n"
+                "[FOLDERS]\n"
+                "Documents=/hidden\n"
+                "[Other]\n"
+                "Empty=\n");
+    EXPECT_EQ(ini.ReadString("folders", "DATA", "d"), "/x/data");
+    EXPECT_EQ(ini.ReadString("Folders", "Documents", "none"), "none") << "comments and later sections do not count";
+    EXPECT_TRUE(ini.ValueExists("OTHER", "empty"));
+    EXPECT_EQ(ini.ReadString("Other", "Empty", "d"), "");
+    EXPECT_EQ(ini.ReadString("Missing", "Empty", "d"), "d");
+    EXPECT_EQ(ini.ReadSections(), QStringList({"Folders", "FOLDERS", "Other"}));
+    EXPECT_EQ(ini.ReadSection("folders"), QStringList({"Data", "data"}));
+}
+
+TEST(IniFile, ReadsEveryLineEndAndByteOrderMark)
+{
+    const QString text = QStringLiteral("[Version]\r\nMajor=1\rMinor=0\nName=Tëst\n");
+    QByteArray utf16le("\xFF\xFE");
+    QByteArray utf16be("\xFE\xFF");
+    for (QChar c : text) {
+        const char lo = static_cast<char>(c.unicode() & 0xFF);
+        const char hi = static_cast<char>(c.unicode() >> 8);
+        utf16le.append(lo).append(hi);
+        utf16be.append(hi).append(lo);
+    }
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {{"utf8", text.toUtf8()},
+                 {"utf8 mark", QByteArray("\xEF\xBB\xBF") + text.toUtf8()},
+                 {"utf16le", utf16le},
+                 {"utf16be", utf16be}};
+    for (const auto &c : cases) {
+        TzebIniFile ini;
+        ini.LoadFromBytes(c.bytes);
+        EXPECT_EQ(ini.ReadInteger("version", "major", -1), 1) << c.name;
+        EXPECT_EQ(ini.ReadInteger("version", "minor", -1), 0) << c.name;
+        EXPECT_EQ(ini.ReadString("version", "name", ""), QStringLiteral("Tëst")) << c.name;
+    }
+}
+
+TEST(IniFile, IntegersThatAreNotIntegersReadAsTheDefault)
+{
+    TzebIniFile ini;
+    ini.SetText("[P]\nA=12\nB=-3\nC=1.5\nD=abc\nE=\nF=99999999999\nG= 7 \n");
+    const struct {
+        const char *key;
+        int expected;
+    } cases[] = {{"A", 12}, {"B", -3}, {"C", -1}, {"D", -1}, {"E", -1}, {"F", -1}, {"G", 7}, {"H", -1}};
+    for (const auto &c : cases)
+        EXPECT_EQ(ini.ReadInteger("P", c.key, -1), c.expected) << c.key;
+}
+
+TEST(IniFile, WritingKeepsOrderAndAppendsNewKeys)
+{
+    TzebIniFile ini;
+    ini.SetText("; kept\n[B]\nz=1\nstray line\na=2\n\n[A]\nk=v\n");
+    ini.WriteString("b", "A", "3");   // existing key, other case: value replaced in place
+    ini.WriteString("B", "new", "4"); // new key: end of its section
+    ini.WriteInteger("C", "n", -5);   // new section: end of file
+    EXPECT_EQ(ini.Text(), QString("; kept\n\n[B]\nz=1\nstray line\na=3\nnew=4\n\n[A]\nk=v\n\n[C]\nn=-5\n"));
+}
+
+TEST(IniFile, SaveAndLoadRoundTrip)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pos.dat");
+    TzebIniFile ini;
+    ini.WriteInteger("frmTSRMainPosition", "WindowState", 2);
+    ini.WriteString("Über", "Pfad", "/home/ü/a b");
+    QString error;
+    ASSERT_TRUE(ini.SaveToFile(path, &error)) << error.toStdString();
+    const QByteArray bytes = ReadFile(path);
+    EXPECT_FALSE(bytes.startsWith("\xEF\xBB\xBF"));
+    EXPECT_FALSE(bytes.contains('\r'));
+    TzebIniFile back;
+    ASSERT_TRUE(back.LoadFromFile(path, &error));
+    EXPECT_EQ(back.ReadInteger("FRMTSRMAINPOSITION", "windowstate", 0), 2);
+    EXPECT_EQ(back.ReadString("über", "pfad", ""), QStringLiteral("/home/ü/a b"));
+    EXPECT_EQ(back.Text(), ini.Text());
+    ASSERT_TRUE(back.SaveToFile(path));
+    EXPECT_EQ(ReadFile(path), bytes) << "a second save changes nothing";
+}
+
+TEST(IniFile, FailuresAreReported)
+{
+    QTemporaryDir dir;
+    TzebIniFile ini;
+    QString error;
+    EXPECT_FALSE(ini.LoadFromFile(dir.filePath("missing.ini"), &error));
+    EXPECT_FALSE(error.isEmpty());
+    ini.WriteString("S", "K", "V");
+    error.clear();
+    EXPECT_FALSE(ini.SaveToFile(dir.filePath("no/such/folder/x.ini"), &error));
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(IniFile, DamagedFilesKeepTheirReadableSections)
+{
+    QByteArray junk;
+    for (int i = 0; i < 4096; ++i)
+        junk.append(static_cast<char>((i * 7919) % 256));
+    const QByteArray longLine(2 * 1024 * 1024, 'x');
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"binary junk between sections", "[Good]\nA=1\n" + junk + "\n[Folders]\nData=/d\n"},
+        {"line without equals", "[Good]\nA=1\nno equals sign here\n[Folders]\nData=/d\n"},
+        {"very long line", "[Good]\nA=1\n" + longLine + "\n[Folders]\nData=/d\n"},
+        {"nul bytes", QByteArray("[Good]\nA=1\n\0\0\0=\0\n[Folders]\nData=/d\n", 36)},
+        {"unclosed section", "[Good]\nA=1\n[Broken\n[Folders]\nData=/d\n"},
+        {"invalid utf-8", "[Good]\nA=1\n\xC3\x28\xFF\n[Folders]\nData=/d\n"},
+    };
+    for (const auto &c : cases) {
+        TzebIniFile ini;
+        ini.LoadFromBytes(c.bytes);
+        EXPECT_EQ(ini.ReadInteger("Good", "A", 0), 1) << c.name;
+        EXPECT_EQ(ini.ReadString("Folders", "Data", ""), "/d") << c.name;
+        // Writing a value back keeps the other sections readable.
+        ini.WriteString("Folders", "Documents", "/e");
+        TzebIniFile again;
+        again.SetText(ini.Text());
+        EXPECT_EQ(again.ReadInteger("Good", "A", 0), 1) << c.name;
+        EXPECT_EQ(again.ReadString("Folders", "Documents", ""), "/e") << c.name;
+    }
+}
+
+TEST(IniFile, EraseAndDelete)
+{
+    TzebIniFile ini;
+    ini.SetText("[A]\nx=1\ny=2\n[B]\nz=3\n");
+    ini.DeleteKey("a", "X");
+    ini.EraseSection("b");
+    EXPECT_EQ(ini.Text(), QString("[A]\ny=2\n"));
+}

@@ -1,0 +1,380 @@
+#include "ZEB.App.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "ZEB.IniFile.h"
+
+namespace {
+
+const QString kPortableIni = QStringLiteral("portable.ini");
+const QString kOverrideTxt = QStringLiteral("override.txt");
+
+QString WithSeparator(const QString &APath)
+{
+    if (APath.endsWith(QLatin1Char('/')))
+        return APath;
+    return APath + QLatin1Char('/');
+}
+
+QString BoolText(bool AValue)
+{
+    return AValue ? QStringLiteral("True") : QStringLiteral("False");
+}
+
+bool FolderExists(const QString &APath)
+{
+    return QFileInfo(APath).isDir();
+}
+
+// A folder named in portable.ini made absolute: "~" is the home folder, and
+// a relative path is taken against the folder that holds portable.ini.
+QString ExpandPortableFolder(const QString &AValue, const QString &ABase)
+{
+    QString path = AValue;
+    if (path == QLatin1String("~") || path.startsWith(QLatin1String("~/")))
+        path = QDir::homePath() + path.mid(1);
+    else if (QDir::isRelativePath(path))
+        path = ABase + path;
+    return WithSeparator(QDir::cleanPath(path));
+}
+
+// Decodes the list file by its byte-order mark; false for bytes that are not
+// valid in that encoding.
+bool DecodeListFile(const QByteArray &ABytes, QString &AText, QStringConverter::Encoding &AEncoding)
+{
+    QByteArray body = ABytes;
+    AEncoding = QStringConverter::Utf8;
+    if (ABytes.startsWith("\xEF\xBB\xBF")) {
+        body = ABytes.mid(3);
+    } else if (ABytes.startsWith("\xFF\xFE")) {
+        AEncoding = QStringConverter::Utf16LE;
+        body = ABytes.mid(2);
+    } else if (ABytes.startsWith("\xFE\xFF")) {
+        AEncoding = QStringConverter::Utf16BE;
+        body = ABytes.mid(2);
+    }
+    QStringDecoder decoder(AEncoding, QStringConverter::Flag::Stateless);
+    AText = decoder(body);
+    return !decoder.hasError();
+}
+
+QStringList SplitLines(const QString &AText)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    const qsizetype n = AText.size();
+    while (start < n) {
+        qsizetype end = start;
+        while (end < n && AText.at(end) != QLatin1Char('\n') && AText.at(end) != QLatin1Char('\r'))
+            ++end;
+        lines.append(AText.mid(start, end - start));
+        if (end < n && AText.at(end) == QLatin1Char('\r') && end + 1 < n && AText.at(end + 1) == QLatin1Char('\n'))
+            ++end;
+        start = end + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+TzebCustomApp::TzebCustomApp(QObject *AOwner)
+    : QObject(AOwner)
+{
+    FPortable = false;
+    FDeveloperMode = false;
+    FDependencies = std::make_unique<TzebDependencies>(this);
+    FDependencies->Add(ExecutablePath(), TzebDependencyFileType::CoreFile, TzebDependencyImportance::Required,
+                       QStringLiteral("Main Program Executable."));
+    FLog = std::make_unique<TLog>(this);
+    FLog->SetAutoSaveLog(false);
+    FLog->SetFileName(QString());
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Application Startup"),
+               QStringLiteral("The Application is starting."), QString(), ExecutablePath());
+    FFilePrefixRecentFiles = QStringLiteral("mrulist.dat");
+}
+
+TzebCustomApp::~TzebCustomApp()
+{
+    RecentFilesSave();
+    FRecentFiles.clear();
+    FLog.reset();
+    FDependencies.reset();
+}
+
+void TzebCustomApp::SetupAppDetails(const QString &ACompanyNameLong, const QString &ACompanyNameShort,
+                                    const QString &AAppNameLong, const QString &AAppNameShort)
+{
+    FCompanyNameLong = ACompanyNameLong;
+    FCompanyNameShort = ACompanyNameShort;
+    FAppNameLong = AAppNameLong;
+    FAppNameShort = AAppNameShort;
+}
+
+void TzebCustomApp::AddLogItem(TLogEntryType AEntryType, const QString &ATitle, const QString &ADescription,
+                               const QString &AErrorMessage, const QString &AInformation)
+{
+    TLogItem *item = FLog->AddQuick(AEntryType, ATitle, ADescription, AErrorMessage, AInformation);
+    if (FLogEvent)
+        FLogEvent(this, item);
+}
+
+QString TzebCustomApp::ExecutablePath()
+{
+    return QCoreApplication::applicationFilePath();
+}
+
+QString TzebCustomApp::AppFolder() const
+{
+    return WithSeparator(QFileInfo(ExecutablePath()).absolutePath());
+}
+
+QString TzebCustomApp::AppFolderMacInternal() const
+{
+    return WithSeparator(QFileInfo(ExecutablePath()).absolutePath());
+}
+
+QString TzebCustomApp::GetCacheFolder() const
+{
+    return WithSeparator(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation));
+}
+
+void TzebCustomApp::UpdateDeveloperMode()
+{
+    FDeveloperMode = QFileInfo::exists(FDataFolderPath + kOverrideTxt);
+}
+
+QString TzebCustomApp::VersionString() const
+{
+    return QStringLiteral("%1.%2.%3").arg(FVersionMajor).arg(FVersionMinor).arg(FVersionBuild);
+}
+
+QString TzebCustomApp::VersionDisplayString() const
+{
+    return QStringLiteral("%1.%2 Build %3").arg(FVersionMajor).arg(FVersionMinor).arg(FVersionBuild);
+}
+
+bool TzebCustomApp::Portable()
+{
+    const QString ini = AppFolder() + kPortableIni;
+    FPortable = QFileInfo(ini).isFile();
+    if (FPortable)
+        FDependencies->Add(ini, TzebDependencyFileType::OverrideFile, TzebDependencyImportance::Optional,
+                           QStringLiteral("Portability settings file."));
+    return FPortable;
+}
+
+void TzebCustomApp::SetPortable(bool AValue)
+{
+    if (AValue == FPortable)
+        return;
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Portable Mode"),
+               QStringLiteral("Changing portable mode to ") + BoolText(AValue), QString(), QString());
+    FPortable = AValue;
+    const QString ini = AppFolder() + kPortableIni;
+    if (AValue) {
+        QSaveFile file(ini);
+        if (file.open(QIODevice::WriteOnly)) {
+            file.write(QByteArrayLiteral("[Info]\nAppInfo=Portable Installation, folders are specified here."));
+            file.commit();
+        }
+        FDependencies->Add(ini, TzebDependencyFileType::OverrideFile, TzebDependencyImportance::Optional,
+                           QStringLiteral("Portability settings file."));
+    } else {
+        QFile::remove(ini);
+    }
+    InitializeAppFolders(QString(), QString(), false);
+}
+
+bool TzebCustomApp::SetupPortableFolders(QString &ADataFolder, QString &ADocumentsFolder)
+{
+    const QString base = AppFolder();
+    const QString iniPath = base + kPortableIni;
+    TzebIniFile ini;
+    QString error;
+    if (!ini.LoadFromFile(iniPath, &error)) {
+        // An unreadable portable.ini must not end the start-up.
+        AddLogItem(TLogEntryType::letError, QStringLiteral("Portable Mode"),
+                   QStringLiteral("Unable to read portable.ini, using the standard folders."), error, iniPath);
+        return false;
+    }
+    // An empty value counts as absent: it would otherwise name the root folder.
+    QString data = ini.ReadString(QStringLiteral("Folders"), QStringLiteral("Data"), QString());
+    QString docs = ini.ReadString(QStringLiteral("Folders"), QStringLiteral("Documents"), QString());
+    data = data.isEmpty() ? base : ExpandPortableFolder(data, base);
+    docs = docs.isEmpty() ? base : ExpandPortableFolder(docs, base);
+
+    // A folder that cannot be created is replaced below.
+    QDir().mkpath(data);
+    QDir().mkpath(docs);
+    if (!FolderExists(data))
+        data = base;
+    if (!FolderExists(docs))
+        docs = data;
+    ADataFolder = WithSeparator(data);
+    ADocumentsFolder = WithSeparator(docs);
+    return true;
+}
+
+void TzebCustomApp::SetupStandardFolders(QString &ADataFolder, QString &ADocumentsFolder)
+{
+    const QString sub = FDataFolderParent + QLatin1Char('/') + FDataFolderName;
+    const QString dataBase = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    QString docsBase = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (docsBase.isEmpty() || !FolderExists(docsBase))
+        docsBase = QDir::homePath();
+    ADataFolder = WithSeparator(QDir::cleanPath(dataBase + QLatin1Char('/') + sub));
+    ADocumentsFolder = WithSeparator(QDir::cleanPath(docsBase + QLatin1Char('/') + sub));
+
+    if (!FolderExists(ADataFolder))
+        QDir().mkpath(ADataFolder);
+    if (!FolderExists(ADocumentsFolder))
+        QDir().mkpath(ADocumentsFolder);
+    if (!FolderExists(ADataFolder))
+        AddLogItem(TLogEntryType::letError, QStringLiteral("Data Folder Missing!"), ADataFolder, QString(), QString());
+    if (!FolderExists(ADocumentsFolder))
+        AddLogItem(TLogEntryType::letError, QStringLiteral("Docs Folder Missing!"), ADocumentsFolder, QString(),
+                   QString());
+}
+
+void TzebCustomApp::InitializeAppFolders(const QString &ADataFolderParent, const QString &ADataFolderName,
+                                         bool ASetDataValues)
+{
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("InitializeAppFolders Start"), QStringLiteral("Procedure Start"),
+               QString(), QString());
+    if (ASetDataValues) {
+        FDataFolderParent = ADataFolderParent;
+        FDataFolderName = ADataFolderName;
+    }
+
+    QString data;
+    QString docs;
+    if (!(Portable() && SetupPortableFolders(data, docs)))
+        SetupStandardFolders(data, docs);
+    FDataFolderPath = data;
+    FDocumentsFolderPath = docs;
+
+    FRecentFilesFilename = FDataFolderPath + FFilePrefixRecentFiles;
+    RecentFilesLoad();
+    FDependencies->Add(FRecentFilesFilename, TzebDependencyFileType::DataFile, TzebDependencyImportance::Optional,
+                       QStringLiteral("Recent files data file."));
+    UpdateDeveloperMode();
+
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Data Folder"), FDataFolderPath, QString(),
+               BoolText(FolderExists(FDataFolderPath)));
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Docs Folder"), FDocumentsFolderPath, QString(),
+               BoolText(FolderExists(FDocumentsFolderPath)));
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("InitializeAppFolders End"), QStringLiteral("Procedure End"),
+               QString(), QString());
+}
+
+void TzebCustomApp::SetFilePrefixRecentFiles(const QString &AValue)
+{
+    FFilePrefixRecentFiles = AValue;
+    FRecentFilesFilename = FDataFolderPath + AValue;
+}
+
+bool TzebCustomApp::RecentFilesAdd(const QString &AFileName)
+{
+    const bool existed = RecentFilesDelete(AFileName);
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Recent Item"),
+               QStringLiteral("Adding RecentFiles Item: ") + AFileName, QString(), QString());
+    FRecentFiles.insert(0, AFileName);
+    return existed;
+}
+
+bool TzebCustomApp::RecentFilesDelete(const QString &AFileName)
+{
+    // Paths are compared with case, as the file system does.
+    const qsizetype index = FRecentFiles.indexOf(AFileName);
+    if (index < 0)
+        return false;
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Recent Item"),
+               QStringLiteral("Removing RecentFiles Item: ") + AFileName, QString(), QString());
+    FRecentFiles.removeAt(index);
+    return true;
+}
+
+void TzebCustomApp::PruneRecentFiles()
+{
+    for (qsizetype i = FRecentFiles.size() - 1; i >= 0; --i) {
+        const QString &path = FRecentFiles.at(i);
+        if (path.isEmpty() || !QFileInfo(path).isFile())
+            FRecentFiles.removeAt(i);
+    }
+}
+
+void TzebCustomApp::RecentFilesLoad()
+{
+    const QFileInfo info(FRecentFilesFilename);
+    if (!FRecentFilesFilename.isEmpty() && info.exists()) {
+        QFile file(FRecentFilesFilename);
+        QString failure;
+        QString text;
+        QStringConverter::Encoding encoding = QStringConverter::Utf8;
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = file.errorString();
+        } else {
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError)
+                failure = file.errorString();
+            else if (!DecodeListFile(bytes, text, encoding))
+                failure = QStringLiteral("The file is not valid text in its encoding.");
+        }
+        if (!failure.isEmpty()) {
+            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
+                       QStringLiteral("Error Loading RecentFiles List"), failure, FRecentFilesFilename);
+            PruneRecentFiles();
+            return;
+        }
+        FRecentFiles = SplitLines(text);
+        FRecentFilesEncoding = encoding;
+    }
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Recent Items"), QStringLiteral("Loaded RecentFiles List"),
+               QString(), QStringLiteral("File Exists: ") + FRecentFilesFilename);
+    PruneRecentFiles();
+}
+
+void TzebCustomApp::RecentFilesSave()
+{
+    PruneRecentFiles();
+    if (!FRecentFilesFilename.isEmpty()) {
+        QByteArray bytes;
+        QStringEncoder encoder(FRecentFilesEncoding, QStringConverter::Flag::WriteBom);
+        QString text;
+        for (const QString &path : FRecentFiles)
+            text += path + QLatin1Char('\n');
+        bytes = encoder(text);
+        if (text.isEmpty()) {
+            // The encoder writes its mark only with the first text it meets.
+            if (FRecentFilesEncoding == QStringConverter::Utf16LE)
+                bytes = QByteArrayLiteral("\xFF\xFE");
+            else if (FRecentFilesEncoding == QStringConverter::Utf16BE)
+                bytes = QByteArrayLiteral("\xFE\xFF");
+            else
+                bytes = QByteArrayLiteral("\xEF\xBB\xBF");
+        }
+        QSaveFile file(FRecentFilesFilename);
+        QString failure;
+        if (!file.open(QIODevice::WriteOnly)) {
+            failure = file.errorString();
+        } else {
+            file.write(bytes);
+            if (!file.commit())
+                failure = file.errorString();
+        }
+        if (!failure.isEmpty()) {
+            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
+                       QStringLiteral("Error Saving RecentFiles List"), failure, FRecentFilesFilename);
+            return;
+        }
+    }
+    AddLogItem(TLogEntryType::letInfo, QStringLiteral("Recent Items"), QStringLiteral("Saved RecentFiles List"),
+               QString(), FRecentFilesFilename);
+}
