@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "PlatformFakes.h"
-#include "UnprivilegedRun.h"
+#include "Unprivileged.h"
 #include "ZEB.App.h"
 
 namespace {
@@ -210,8 +210,7 @@ TEST_F(AppTest, PortableFolders)
 
 TEST_F(AppTest, UnreadablePortableIniFallsBackToTheStandardFolders)
 {
-    if (UnprivilegedRun::RunUnprivileged())
-        return;
+    TESSARO_RUN_UNPRIVILEGED();
     ASSERT_TRUE(WriteFile(appDir + "portable.ini", "[Folders]\nData=/nowhere\n"));
     QFile::setPermissions(appDir + "portable.ini", QFileDevice::WriteOwner);
     TTestApp app(appDir);
@@ -391,8 +390,7 @@ TEST_F(AppTest, RecentListThatIsNotTextIsAnErrorAndKeepsTheList)
 
 TEST_F(AppTest, RecentListWithoutPermissions)
 {
-    if (UnprivilegedRun::RunUnprivileged())
-        return;
+    TESSARO_RUN_UNPRIVILEGED();
     const QString a = MakeFile("A.lrcat");
     const QString b = MakeFile("B.lrcat");
     const QString folder = home + "/.local/share/Q/T/";
