@@ -6,6 +6,7 @@
 
 #include "FixtureCatalog.h"
 #include "LiteAccess.h"
+#include "QtPrinters.h"
 
 #include <cmath>
 

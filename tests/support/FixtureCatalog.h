@@ -10,20 +10,20 @@
 // qlonglong as INTEGER, a double as REAL and a QString as TEXT, so a test can store
 // values the way a real catalog does (ratings and ISO values as REAL or INTEGER, ...).
 struct FixturePhoto {
-    QVariant captureTime;                       // Adobe_images.captureTime
+    QVariant captureTime{};                      // Adobe_images.captureTime
     QVariant fileFormat = QStringLiteral("RAW"); // Adobe_images.fileFormat
-    QVariant rating;                            // Adobe_images.rating
-    bool hasExif = true;                        // false: no AgHarvestedExifMetadata row
-    QVariant cameraModelRef;                    // AgInternedExifCameraModel.id_local
-    QVariant lensRef;                           // AgInternedExifLens.id_local
-    QVariant isoSpeedRating;
-    QVariant aperture;                          // APEX value
-    QVariant focalLength;
+    QVariant rating{};                           // Adobe_images.rating
+    bool hasExif = true;                         // false: no AgHarvestedExifMetadata row
+    QVariant cameraModelRef{};                   // AgInternedExifCameraModel.id_local
+    QVariant lensRef{};                          // AgInternedExifLens.id_local
+    QVariant isoSpeedRating{};
+    QVariant aperture{};                         // APEX value
+    QVariant focalLength{};
     // When all three are null and captureTime is a text beginning with a date, they are
     // taken from it as REAL values, as Lightroom stores them.
-    QVariant dateYear;
-    QVariant dateMonth;
-    QVariant dateDay;
+    QVariant dateYear{};
+    QVariant dateMonth{};
+    QVariant dateDay{};
 };
 
 // A catalog file with Lightroom's declarations of the tables Tessaro reads, in a

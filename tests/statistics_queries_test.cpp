@@ -1,0 +1,569 @@
+#include <QDate>
+#include <gtest/gtest.h>
+
+#include "FixtureCatalog.h"
+#include "LiteAccess.h"
+#include "QtPrinters.h"
+#include "TSR.Queries.h"
+#include "TSR.Types.h"
+
+#include <functional>
+#include <utility>
+
+namespace {
+
+TLrListItemList Gear(std::initializer_list<std::pair<const char *, bool>> items)
+{
+    TLrListItemList list;
+    for (const auto &[name, selected] : items) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDisplayName(QString::fromUtf8(name));
+        item->SetSelected(selected);
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+TLrQueryParams Params(TTSRQueryFilterTime kind, int value = -1, QDate start = QDate(2021, 3, 5),
+                      QDate end = QDate(2021, 3, 5))
+{
+    TLrQueryParams params;
+    params.SetAll(kind, value, QDateTime(start, QTime(10, 30)), QDateTime(end, QTime(10, 30)));
+    return params;
+}
+
+// A fixture catalog with a read-only connection and the one query every statement uses.
+struct Catalog {
+    FixtureCatalog file;
+    TLiteConnection connection;
+    TLiteQuery query;
+    TLrListItemList cameras;
+    TLrListItemList lenses;
+    TLrQueryParams params = Params(TTSRQueryFilterTime::None);
+
+    TLiteConnection &Connection()
+    {
+        if (!connection.Connected()) {
+            connection.SetDatabase(file.Path());
+            connection.Connect();
+        }
+        return connection;
+    }
+
+    // Every row of the open query, its columns' texts joined by '|'.
+    QStringList Rows(int count)
+    {
+        QStringList rows;
+        EXPECT_EQ(count, query.RecordCount());
+        for (; !query.Eof(); query.Next()) {
+            QStringList columns;
+            for (int c = 0; c < query.FieldCount(); ++c)
+                columns << query.Fields(c).AsString();
+            rows << columns.join(QLatin1Char('|'));
+        }
+        query.Close();
+        return rows;
+    }
+
+    QStringList Cameras(TTSRQuerySortType sort = TTSRQuerySortType::QuerySortItem, bool ascending = true)
+    {
+        return Rows(TTSRQuery::GetCameraSummary(Connection(), query, sort, ascending, params, cameras, lenses));
+    }
+    QStringList Iso() { return Rows(TTSRQuery::GetCameraSummaryForISO(Connection(), query, params, cameras, lenses)); }
+    QStringList Lenses(TTSRQuerySortType sort = TTSRQuerySortType::QuerySortItem, bool ascending = true)
+    {
+        return Rows(TTSRQuery::GetLensSummary(Connection(), query, sort, ascending, params, cameras, lenses));
+    }
+    QStringList Apertures(bool byUsage = false)
+    {
+        return Rows(TTSRQuery::GetLensSummaryForAperture(Connection(), query, byUsage, params, cameras, lenses));
+    }
+    QStringList FocalLengths(bool byUsage = false)
+    {
+        return Rows(TTSRQuery::GetLensSummaryForFocalLength(Connection(), query, byUsage, params, cameras, lenses));
+    }
+    QStringList Formats(bool byUsage = false)
+    {
+        return Rows(TTSRQuery::GetFileFormatSummary(Connection(), query, byUsage, params, cameras, lenses));
+    }
+    QStringList Volumes() { return Rows(TTSRQuery::GetFileVolumeSummary(Connection(), query, params, cameras, lenses)); }
+    QStringList Ratings() { return Rows(TTSRQuery::GetRatingsInfo(Connection(), query, params, cameras, lenses)); }
+
+    // Total photo count of the camera statement (EXIF date condition) and of the
+    // file-format statement (capture-time condition).
+    std::pair<int, int> ExifAndCaptureCounts()
+    {
+        int exif = 0, capture = 0;
+        for (const QString &row : Cameras())
+            exif += row.section(QLatin1Char('|'), 1, 1).toInt();
+        for (const QString &row : Formats())
+            capture += row.section(QLatin1Char('|'), 1, 1).toInt();
+        return {exif, capture};
+    }
+};
+
+// The statement texts, written out whole.
+const QString kCameraSelect =
+    R"(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) )";
+const QString kFormatSelect =
+    R"(SELECT Adobe_images.fileFormat, COUNT(fileFormat) FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local )";
+const QString kExifDate =
+    R"((date(printf("%04.f", AgHarvestedExifMetadata.dateYear) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateMonth) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateDay)) )";
+
+} // namespace
+
+TEST(StatisticsStatements, TextsWithoutAnyFilter)
+{
+    Catalog db;
+    const struct {
+        const char *name;
+        std::function<void()> run;
+        QString sql;
+    } cases[] = {
+        {"catalog info", [&] { TTSRQuery::GetCatalogInfo(db.Connection(), db.query); },
+         R"(SELECT name, datetime(value, 'unixepoch', '+978307200 seconds') AS value FROM Adobe_variablesTable WHERE name="Adobe_lastBackup" or name="Adobe_lastOptimization";)"},
+        {"cameras by name", [&] { db.Cameras(TTSRQuerySortType::QuerySortItem, true); },
+         kCameraSelect + "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;"},
+        {"cameras by count", [&] { db.Cameras(TTSRQuerySortType::QuerySortCount, false); },
+         kCameraSelect + "GROUP BY Camera ORDER BY COUNT(AgInternedExifCameraModel.value) DESC;"},
+        {"iso", [&] { db.Iso(); },
+         "SELECT AgHarvestedExifMetadata.isoSpeedRating, COUNT(AgHarvestedExifMetadata.isoSpeedRating) FROM "
+         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgHarvestedExifMetadata.isoSpeedRating ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;"},
+        {"lenses by count ascending", [&] { db.Lenses(TTSRQuerySortType::QuerySortCount, true); },
+         "SELECT AgInternedExifLens.value, COUNT(AgInternedExifLens.value), AgInternedExiflens.id_local FROM "
+         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifLens.value ORDER BY COUNT(AgInternedExifLens.value) ASC;"},
+        {"apertures by value", [&] { db.Apertures(false); },
+         "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
+         "FROM AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgHarvestedExifMetadata.aperture ORDER BY AgHarvestedExifMetadata.aperture ASC;"},
+        {"apertures by usage", [&] { db.Apertures(true); },
+         "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
+         "FROM AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgHarvestedExifMetadata.aperture ORDER BY COUNT(AgHarvestedExifMetadata.aperture) DESC;"},
+        {"focal lengths by value", [&] { db.FocalLengths(false); },
+         "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
+         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgHarvestedExifMetadata.focalLength ORDER BY AgHarvestedExifMetadata.focalLength ASC;"},
+        {"focal lengths by usage", [&] { db.FocalLengths(true); },
+         "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
+         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgHarvestedExifMetadata.focalLength ORDER BY COUNT(AgHarvestedExifMetadata.focalLength) DESC;"},
+        {"formats by name", [&] { db.Formats(false); },
+         kFormatSelect + "GROUP BY Adobe_images.fileFormat ORDER BY Adobe_images.fileFormat ASC;"},
+        {"formats by usage", [&] { db.Formats(true); },
+         kFormatSelect + "GROUP BY Adobe_images.fileFormat ORDER BY COUNT(Adobe_images.fileFormat) DESC;"},
+        {"volumes", [&] { db.Volumes(); },
+         R"(SELECT Adobe_images.fileFormat, COUNT(fileFormat), captureTime, strftime("%m-%Y", captureTime) as valMonthYear FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local GROUP BY strftime("%m-%Y", captureTime) ORDER BY captureTime ASC;)"},
+        {"ratings", [&] { db.Ratings(); },
+         R"(SELECT COALESCE(Adobe_images.rating,0) AS Rating, COUNT(COALESCE(Adobe_images.rating,0)) FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local GROUP BY COALESCE(Adobe_images.rating,0) ORDER BY Rating ASC;)"},
+    };
+    for (const auto &c : cases) {
+        c.run();
+        EXPECT_EQ(db.query.SQL(), c.sql) << c.name;
+    }
+}
+
+TEST(StatisticsStatements, WhereClausesOfBothFamilies)
+{
+    const QString captureDays5 = "(date(Adobe_images.captureTime) > date('now','-5 days')) ";
+    const QString captureMarch =
+        R"((date(Adobe_images.captureTime) BETWEEN date("2021-03-05 00:00:00.000") AND date("2021-04-09 23:59:59")) )";
+    const QString exifDays5 = " AND " + kExifDate + ">= Date('now', '-5 days')) ";
+    const QString exifMarch =
+        " AND " + kExifDate + R"(BETWEEN date("2021-03-05 00:00:00") AND date("2021-04-09 23:59:59")) )";
+    const QString twoCameras = "(AgInternedExifCameraModel.value IN ('Canon EOS R5', 'Nikon ''Z'' 9')) ";
+    const QString twoLenses = "(AgInternedExifLens.value IN ('RF 50mm','Ünïcödé 35mm')) ";
+
+    const struct {
+        const char *name;
+        TLrQueryParams params;
+        TLrListItemList cameras;
+        TLrListItemList lenses;
+        QString exifExtra;   // after the camera statement's fixed condition
+        QString captureWhere; // the capture-time family's whole clause
+    } cases[] = {
+        {"no filter", Params(TTSRQueryFilterTime::None), {}, {}, "", ""},
+        {"every camera selected", Params(TTSRQueryFilterTime::None), Gear({{"A", true}, {"B", true}}), {}, "", ""},
+        {"every camera deselected", Params(TTSRQueryFilterTime::None), Gear({{"A", false}, {"B", false}}), {}, "",
+         ""},
+        {"cameras alone", Params(TTSRQueryFilterTime::None),
+         Gear({{"Canon EOS R5", true}, {"Leica", false}, {"Nikon 'Z' 9", true}}), {}, " AND " + twoCameras,
+         "WHERE " + twoCameras},
+        {"lenses alone", Params(TTSRQueryFilterTime::None), Gear({{"A", true}}),
+         Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), " AND " + twoLenses,
+         "WHERE " + twoLenses},
+        {"cameras and lenses", Params(TTSRQueryFilterTime::None),
+         Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}),
+         Gear({{"Other", false}, {"RF 50mm", true}, {"Ünïcödé 35mm", true}}), " AND " + twoCameras + " AND " + twoLenses,
+         "WHERE " + twoCameras + " AND " + twoLenses},
+        {"days alone", Params(TTSRQueryFilterTime::Days, 5), {}, {}, exifDays5, "WHERE " + captureDays5},
+        {"days and cameras", Params(TTSRQueryFilterTime::Days, 5),
+         Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}), {}, exifDays5 + " AND " + twoCameras,
+         "WHERE " + captureDays5 + " AND " + twoCameras},
+        {"dates and lenses", Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9)),
+         {}, Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), exifMarch + " AND " + twoLenses,
+         "WHERE " + captureMarch + " AND " + twoLenses},
+        {"years", Params(TTSRQueryFilterTime::Years, 3), {}, {}, " AND " + kExifDate + ">= Date('now', '-3 years')) ",
+         "WHERE (date(Adobe_images.captureTime) > date('now','-3 years')) "},
+        {"months", Params(TTSRQueryFilterTime::Months, 14), {}, {},
+         " AND " + kExifDate + ">= Date('now', '-14 months')) ",
+         "WHERE (date(Adobe_images.captureTime) > date('now','-14 months')) "},
+        {"specified date", Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2009, 1, 2), QDate(2009, 1, 2)), {},
+         {}, " AND " + kExifDate + R"(BETWEEN date("2009-01-02 00:00:00") AND date("2009-01-02 23:59:59")) )",
+         R"(WHERE (date(Adobe_images.captureTime) BETWEEN date("2009-01-02 00:00:00.000") AND date("2009-01-02 23:59:59")) )"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Catalog db;
+        db.params = c.params;
+        for (const auto &item : c.cameras)
+            db.cameras.push_back(std::make_unique<TLrListItem>(*item));
+        for (const auto &item : c.lenses)
+            db.lenses.push_back(std::make_unique<TLrListItem>(*item));
+        db.Cameras();
+        EXPECT_EQ(db.query.SQL(), kCameraSelect + c.exifExtra + "GROUP BY Camera ORDER BY "
+                                                               "AgInternedExifCameraModel.value ASC;");
+        db.Formats();
+        EXPECT_EQ(db.query.SQL(),
+                  kFormatSelect + c.captureWhere + "GROUP BY Adobe_images.fileFormat ORDER BY Adobe_images.fileFormat ASC;");
+    }
+}
+
+TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
+{
+    const TLrQueryParams none = Params(TTSRQueryFilterTime::None);
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(none, false, false), "");
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(none, true, false), "");
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(none, true, true), "WHERE ");
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(none, false, true), "WHERE ");
+
+    const TLrQueryParams days = Params(TTSRQueryFilterTime::Days, 7);
+    const QString condition = kExifDate + ">= Date('now', '-7 days')) ";
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, false, false), condition);
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, true, false), " AND " + condition);
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, true, true), "WHERE  AND " + condition);
+    EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, false, true), "WHERE " + condition);
+
+    const struct {
+        QDate date;
+        const char *text;
+    } dates[] = {
+        {QDate(2021, 3, 5), "2021-03-05"},
+        {QDate(1999, 12, 31), "1999-12-31"},
+        {QDate(2024, 2, 29), "2024-02-29"},
+        {QDate(2010, 10, 9), "2010-10-09"},
+        {QDate(987, 1, 1), "987-01-01"},
+    };
+    for (const auto &d : dates)
+        EXPECT_EQ(TTSRQuery::DateToSQLDate(d.date), QString::fromLatin1(d.text));
+}
+
+TEST(StatisticsStatements, VolumePeriodFollowsTheSpanLength)
+{
+    const QString day = R"(strftime("%m-%d-%Y", captureTime) as valMonthYear)";
+    const QString month = R"(strftime("%m-%Y", captureTime) as valMonthYear)";
+    const QDate s(2021, 3, 1);
+    const struct {
+        const char *name;
+        TLrQueryParams params;
+        QString period;
+    } cases[] = {
+        {"none", Params(TTSRQueryFilterTime::None), month},
+        {"years 1", Params(TTSRQueryFilterTime::Years, 1), month},
+        {"months 0", Params(TTSRQueryFilterTime::Months, 0), month},
+        {"months 2 (60 days)", Params(TTSRQueryFilterTime::Months, 2), day},
+        {"months 3 (90 days)", Params(TTSRQueryFilterTime::Months, 3), month},
+        {"days 0", Params(TTSRQueryFilterTime::Days, 0), month},
+        {"days 1", Params(TTSRQueryFilterTime::Days, 1), day},
+        {"days 60", Params(TTSRQueryFilterTime::Days, 60), day},
+        {"days 61", Params(TTSRQueryFilterTime::Days, 61), month},
+        {"days -5", Params(TTSRQueryFilterTime::Days, -5), month},
+        {"between same day", Params(TTSRQueryFilterTime::BetweenDates, -1, s, s), month},
+        {"between 1 day", Params(TTSRQueryFilterTime::BetweenDates, -1, s, s.addDays(1)), day},
+        {"between 60 days", Params(TTSRQueryFilterTime::BetweenDates, -1, s, s.addDays(60)), day},
+        {"between 61 days", Params(TTSRQueryFilterTime::BetweenDates, -1, s, s.addDays(61)), month},
+        {"between 60 days reversed", Params(TTSRQueryFilterTime::BetweenDates, -1, s.addDays(60), s), day},
+        {"specified date", Params(TTSRQueryFilterTime::SpecifiedDate, -1, s, s), month},
+    };
+    for (const auto &c : cases) {
+        Catalog db;
+        db.params = c.params;
+        db.Volumes();
+        EXPECT_TRUE(db.query.SQL().contains(c.period)) << c.name;
+        EXPECT_EQ(db.query.SQL().count("strftime(\""), 2) << c.name;
+    }
+
+    // Less than a whole day on the clock between the two moments counts as none.
+    Catalog db;
+    db.params.SetAll(TTSRQueryFilterTime::BetweenDates, -1, QDateTime(s, QTime(18, 0)),
+                     QDateTime(s.addDays(1), QTime(9, 0)));
+    db.Volumes();
+    EXPECT_TRUE(db.query.SQL().contains(month));
+}
+
+TEST(StatisticsResults, VolumeRowsPerMonthOrDay)
+{
+    Catalog db;
+    for (const char *time : {"2019-03-15T08:00:00", "2019-03-16T09:00:00.27", "2019-03-16T22:00:00", "2019-04-01T00:00:00"})
+        db.file.AddPhoto({.captureTime = QString::fromLatin1(time)});
+    db.file.AddPhoto({.captureTime = QVariant(), .dateYear = 2019.0, .dateMonth = 3.0, .dateDay = 1.0});
+
+    EXPECT_EQ(db.Volumes(), (QStringList{"RAW|1||", "RAW|3|2019-03-15T08:00:00|03-2019",
+                                         "RAW|1|2019-04-01T00:00:00|04-2019"}));
+
+    db.params = Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2019, 3, 15), QDate(2019, 3, 16));
+    const QStringList days = db.Volumes();
+    ASSERT_EQ(days.size(), 2);
+    EXPECT_TRUE(days[0].endsWith("|1|2019-03-15T08:00:00|03-15-2019")) << days[0].toStdString();
+    EXPECT_TRUE(days[1].startsWith("RAW|2|2019-03-16T")) << days[1].toStdString();
+    EXPECT_TRUE(days[1].endsWith("|03-16-2019")) << days[1].toStdString();
+}
+
+TEST(StatisticsResults, DateSpanCoversStartDayToEndDay)
+{
+    Catalog db;
+    const int camera = db.file.AddCamera("Cam");
+    const int lens = db.file.AddLens("Lens");
+    for (const char *time : {"2021-03-04T23:59:59", "2021-03-05T00:00:00", "2021-03-06T12:00:00",
+                             "2021-03-07T23:59:59.50", "2021-03-08T00:00:00"})
+        db.file.AddPhoto({.captureTime = QString::fromLatin1(time), .cameraModelRef = camera, .lensRef = lens});
+
+    const struct {
+        const char *name;
+        TLrQueryParams params;
+        int count;
+    } cases[] = {
+        {"between 5th and 7th", Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 3, 7)), 3},
+        {"on the 5th", Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 5), QDate(2021, 3, 5)), 1},
+        {"on the 7th, not the 8th", Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 7), QDate(2021, 3, 7)), 1},
+        {"on the 9th", Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 9), QDate(2021, 3, 9)), 0},
+        {"start after end", Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 7), QDate(2021, 3, 5)), 0},
+        {"none", Params(TTSRQueryFilterTime::None), 5},
+    };
+    for (const auto &c : cases) {
+        db.params = c.params;
+        EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(c.count, c.count)) << c.name;
+    }
+}
+
+TEST(StatisticsResults, RelativeSpansDifferOnTheBoundaryDay)
+{
+    // The boundary day comes from the engine's own clock; a run that crosses midnight UTC
+    // builds the fixture again.
+    for (const auto &[kind, value, modifier] :
+         {std::make_tuple(TTSRQueryFilterTime::Days, 5, "-5 days"),
+          std::make_tuple(TTSRQueryFilterTime::Months, 2, "-2 months"),
+          std::make_tuple(TTSRQueryFilterTime::Years, 1, "-1 years")}) {
+        SCOPED_TRACE(modifier);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            Catalog db;
+            const auto today = [&] {
+                db.query.SetConnection(&db.Connection());
+                db.query.SetSQL("SELECT date('now'), date('now', '" + QString::fromLatin1(modifier) + "')");
+                db.query.Open();
+                const auto result = std::make_pair(db.query.Fields(0).AsString(), db.query.Fields(1).AsString());
+                db.query.Close();
+                return result;
+            };
+            const auto before = today();
+            db.connection.Close();
+            const QDate boundary = QDate::fromString(before.second, Qt::ISODate);
+            const int camera = db.file.AddCamera("Cam");
+            const int lens = db.file.AddLens("Lens");
+            for (int offset : {-1, 0, 1})
+                db.file.AddPhoto({.captureTime = boundary.addDays(offset).toString(Qt::ISODate) + "T12:00:00",
+                                  .cameraModelRef = camera,
+                                  .lensRef = lens});
+            db.params = Params(kind, value);
+            const auto counts = db.ExifAndCaptureCounts();
+            if (today() != before)
+                continue;
+            // The EXIF condition keeps the boundary day (>=), the capture-time one drops it (>).
+            EXPECT_EQ(counts, std::make_pair(2, 1));
+            break;
+        }
+    }
+}
+
+TEST(StatisticsResults, CaptureTimeOffsetIsReadAsUtcMoment)
+{
+    Catalog db;
+    const int camera = db.file.AddCamera("Cam");
+    const int lens = db.file.AddLens("Lens");
+    // All three were taken on the 5th by the camera's clock (the EXIF date columns say so);
+    // the capture-time condition reads the offsets and moves two of them to another UTC day.
+    for (const char *time : {"2021-03-05T00:30:00+02:00", "2021-03-05T12:00:00.27", "2021-03-05T23:30:00-02:00"})
+        db.file.AddPhoto({.captureTime = QString::fromLatin1(time), .cameraModelRef = camera, .lensRef = lens});
+
+    db.params = Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 5), QDate(2021, 3, 5));
+    EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(3, 1));
+    db.params = Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 4), QDate(2021, 3, 4));
+    EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(0, 1));
+
+    db.params = Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 4), QDate(2021, 3, 6));
+    QStringList periods;
+    for (const QString &row : db.Volumes())
+        periods << row.section('|', 3);
+    EXPECT_EQ(periods, (QStringList{"03-04-2021", "03-05-2021", "03-06-2021"}));
+}
+
+TEST(StatisticsResults, CameraAndLensJoinRules)
+{
+    Catalog db;
+    const int canon = db.file.AddCamera("Canon EOS R5");
+    const int canonUpper = db.file.AddCamera("CANON EOS R5");
+    const int unnamed = db.file.AddCamera(QVariant());
+    const int canonAgain = db.file.AddCamera("Canon EOS R5");
+    const int fifty = db.file.AddLens("RF 50mm");
+    const int zoom = db.file.AddLens("RF 24-70mm");
+    const QString t = "2020-06-01T10:00:00";
+
+    db.file.AddPhoto({.captureTime = t, .cameraModelRef = canon, .lensRef = fifty});
+    db.file.AddPhoto({.captureTime = t, .cameraModelRef = canonAgain, .lensRef = fifty});
+    db.file.AddPhoto({.captureTime = t, .cameraModelRef = canonUpper, .lensRef = QVariant()}); // no lens
+    db.file.AddPhoto({.captureTime = t, .fileFormat = "JPG", .lensRef = zoom});                // no camera
+    db.file.AddPhoto({.captureTime = t, .cameraModelRef = unnamed, .lensRef = zoom});          // camera without name
+    db.file.AddPhoto({.captureTime = t, .cameraModelRef = 99, .lensRef = fifty});              // dangling camera
+    db.file.AddPhoto({.captureTime = t, .hasExif = false});                                    // no EXIF row
+
+    // Unnamed camera rows count 0 under the fallback name; equal names make one row
+    // (whose id is one of theirs); names equal but for case stay apart.
+    const QStringList cameras = db.Cameras();
+    ASSERT_EQ(cameras.size(), 3);
+    EXPECT_EQ(cameras[0], QString("Unknown camera|0|%1").arg(unnamed));
+    EXPECT_EQ(cameras[1], QString("CANON EOS R5|1|%1").arg(canonUpper));
+    EXPECT_TRUE(cameras[2] == QString("Canon EOS R5|2|%1").arg(canon) ||
+                cameras[2] == QString("Canon EOS R5|2|%1").arg(canonAgain))
+        << cameras[2].toStdString();
+    EXPECT_EQ(db.Lenses(), (QStringList{QString("RF 24-70mm|1|%1").arg(zoom), QString("RF 50mm|2|%1").arg(fifty)}));
+    EXPECT_EQ(db.Formats(), (QStringList{"JPG|1", "RAW|5"}));
+    EXPECT_EQ(db.Ratings(), (QStringList{"0|6"}));
+
+    // A lens filter drops the photos without a lens everywhere.
+    db.lenses = Gear({{"RF 24-70mm", false}, {"RF 50mm", true}});
+    EXPECT_EQ(db.Formats(), (QStringList{"RAW|3"}));
+    const QStringList filtered = db.Cameras();
+    ASSERT_EQ(filtered.size(), 1);
+    EXPECT_TRUE(filtered[0].startsWith("Canon EOS R5|2|"));
+
+    // The camera filter compares names exactly.
+    db.lenses.clear();
+    db.cameras = Gear({{"CANON EOS R5", true}, {"Canon EOS R5", false}});
+    EXPECT_EQ(db.Formats(), (QStringList{"RAW|1"}));
+    EXPECT_EQ(db.Cameras(), (QStringList{QString("CANON EOS R5|1|%1").arg(canonUpper)}));
+}
+
+TEST(StatisticsResults, QuotedNamesFilterCorrectly)
+{
+    Catalog db;
+    const int quoted = db.file.AddCamera("Photographer's \"Best\" Cam");
+    const int other = db.file.AddCamera("Other");
+    const int lens = db.file.AddLens("Lens 'A', \"B\"");
+    db.file.AddPhoto({.captureTime = "2020-01-01T00:00:00", .cameraModelRef = quoted, .lensRef = lens});
+    db.file.AddPhoto({.captureTime = "2020-01-01T00:00:00", .cameraModelRef = other, .lensRef = lens});
+    db.cameras = Gear({{"Other", false}, {"Photographer's \"Best\" Cam", true}});
+    db.lenses = Gear({{"Lens 'A', \"B\"", true}, {"x", false}});
+    EXPECT_EQ(db.Formats(), (QStringList{"RAW|1"}));
+    EXPECT_EQ(db.Cameras(), (QStringList{QString("Photographer's \"Best\" Cam|1|%1").arg(quoted)}));
+    EXPECT_EQ(db.Lenses(), (QStringList{QString("Lens 'A', \"B\"|1|%1").arg(lens)}));
+}
+
+TEST(StatisticsResults, ValueGroupsAndNullRows)
+{
+    Catalog db;
+    const int camera = db.file.AddCamera("Cam");
+    const int lens = db.file.AddLens("Lens");
+    const QString t = "2020-01-01T00:00:00";
+    const struct {
+        QVariant iso, aperture, focal;
+    } photos[] = {
+        {100, 4.970854, 17.0},     {100.0, 4.9708539, 17.9}, {200, 2.0, 50},
+        {QVariant(), QVariant(), QVariant()}, {QVariant(), 2.0, 24.5},
+    };
+    for (const auto &p : photos)
+        db.file.AddPhoto({.captureTime = t, .cameraModelRef = camera, .lensRef = lens, .isoSpeedRating = p.iso,
+                          .aperture = p.aperture, .focalLength = p.focal});
+
+    EXPECT_EQ(db.Iso(), (QStringList{"|0", "100|2", "200|1"}));
+    // Stored values that agree to six places still make two rows.
+    EXPECT_EQ(db.Apertures(false), (QStringList{"|0", "2|2", "4.970854|1", "4.970854|1"}));
+    EXPECT_EQ(db.Apertures(true).value(0), "2|2");
+    EXPECT_EQ(db.FocalLengths(false), (QStringList{"|0", "17|1", "17.9|1", "24.5|1", "50|1"}));
+}
+
+TEST(StatisticsResults, RatingsGroupByTheShownRating)
+{
+    Catalog db;
+    const QString t = "2020-01-01T00:00:00";
+    for (const QVariant &rating : {QVariant(), QVariant(0), QVariant(0.0), QVariant(3), QVariant(3.0), QVariant(5)})
+        db.file.AddPhoto({.captureTime = t, .rating = rating});
+    db.file.AddPhoto({.captureTime = t, .rating = 4, .hasExif = false});
+    EXPECT_EQ(db.Ratings(), (QStringList{"0|3", "3|2", "5|1"}));
+
+    db.params = Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2020, 1, 2), QDate(2020, 1, 2));
+    EXPECT_EQ(db.Ratings(), QStringList());
+}
+
+TEST(StatisticsResults, CatalogInfoCountsSecondsFrom2001)
+{
+    const struct {
+        QVariant stored;
+        QString shown;
+    } cases[] = {
+        {579434400, "2019-05-13 10:00:00"},
+        {579434400.75, "2019-05-13 10:00:00"},
+        {0, "2001-01-01 00:00:00"},
+        {730900800.0, "2024-02-29 12:00:00"},
+        {"579434400", "2019-05-13 10:00:00"},
+        {"not a number", ""},
+    };
+    for (const auto &c : cases) {
+        Catalog db;
+        db.file.SetVariable("Adobe_lastBackup", c.stored);
+        db.file.SetVariable("Adobe_lastOptimization", 0);
+        db.file.SetVariable("Adobe_other", 1);
+        ASSERT_TRUE(TTSRQuery::GetCatalogInfo(db.Connection(), db.query));
+        ASSERT_EQ(db.query.RecordCount(), 2);
+        for (; !db.query.Eof(); db.query.Next()) {
+            if (db.query.FieldByName("name").AsString() == "Adobe_lastBackup") {
+                EXPECT_EQ(db.query.FieldByName("value").AsString(), c.shown) << c.stored.toString().toStdString();
+                EXPECT_EQ(db.query.FieldByName("value").IsNull(), c.shown.isEmpty());
+            }
+        }
+    }
+
+    Catalog empty;
+    EXPECT_FALSE(TTSRQuery::GetCatalogInfo(empty.Connection(), empty.query));
+    EXPECT_TRUE(empty.query.Active());
+    EXPECT_EQ(empty.query.RecordCount(), 0);
+}
+
+TEST(StatisticsResults, EngineErrorsReachTheCaller)
+{
+    Catalog db;
+    db.file.SetVariable("Adobe_lastBackup", 0);
+    db.file.Exec("DROP TABLE AgInternedExifLens");
+    const std::function<void()> statements[] = {
+        [&] { db.Cameras(); }, [&] { db.Iso(); },     [&] { db.Lenses(); },  [&] { db.Apertures(); },
+        [&] { db.FocalLengths(); }, [&] { db.Formats(); }, [&] { db.Volumes(); }, [&] { db.Ratings(); },
+    };
+    for (const auto &statement : statements) {
+        try {
+            statement();
+            ADD_FAILURE() << "ran without the lens table";
+        } catch (const ELiteError &e) {
+            EXPECT_EQ(e.Message(), "no such table: AgInternedExifLens");
+        }
+        EXPECT_FALSE(db.query.Active());
+    }
+    // The next statement runs on the same query as if nothing had happened.
+    EXPECT_TRUE(TTSRQuery::GetCatalogInfo(db.Connection(), db.query));
+}
