@@ -152,3 +152,69 @@ TDriveSpaceFacts DriveSpaceFacts(qint64 fileSize, qint64 driveSize, qint64 drive
                    + QLatin1Char(')');
     return f;
 }
+
+QString TopItemSliceText(const QString &name, qint64 count, qint64 total)
+{
+    return name + QStringLiteral(" (") + PercentText(count, total) + QLatin1Char(')');
+}
+
+QString TopItemLabelText(int rank, bool numbered, const QString &name, qint64 count, int itemCount,
+                         qint64 total)
+{
+    const QString prefix = numbered ? QString::number(rank + 1) + QStringLiteral(". ") : QString();
+    if (rank < itemCount)
+        return prefix + TopItemSliceText(name, count, total);
+    return prefix + QStringLiteral("N/A");
+}
+
+int MarkTopItems(TLrListItemList &list, int topCount)
+{
+    const int yMax = list.empty() ? 100 : list.front()->DBCount();
+    for (size_t i = 0; i < list.size(); ++i)
+        list[i]->SetSelected(topCount == 0 || i < size_t(qMax(0, topCount)));
+    return yMax;
+}
+
+std::vector<TChartPoint> VolumePagePoints(const TLrListItemList &volumes, int page)
+{
+    std::vector<TChartPoint> points;
+    if (volumes.size() == 1)
+        points.push_back({0, QStringLiteral("Reference")});
+    const TVolumePageRange range = VolumePageRange(int(volumes.size()), page);
+    for (int i = range.First; i < range.First + range.Count; ++i)
+        points.push_back({double(volumes[size_t(i)]->DBCount()), volumes[size_t(i)]->DisplayName()});
+    return points;
+}
+
+qint64 PhotoVolumeDayCount(const TLrQueryParams &params)
+{
+    switch (params.FilterKind()) {
+    case TTSRQueryFilterTime::Months:
+        return qint64(params.TimeValue()) * 30;
+    case TTSRQueryFilterTime::Days:
+        return params.TimeValue();
+    case TTSRQueryFilterTime::BetweenDates:
+    case TTSRQueryFilterTime::SpecifiedDate:
+        return qAbs(params.StartDate().date().daysTo(params.EndDate().date()));
+    case TTSRQueryFilterTime::None:
+    case TTSRQueryFilterTime::Years:
+        break;
+    }
+    return 0;
+}
+
+bool PhotoVolumeIsDaily(const TLrQueryParams &params)
+{
+    const qint64 days = PhotoVolumeDayCount(params);
+    return days >= 1 && days <= 60;
+}
+
+QString PhotoVolumeChartTitle(bool daily)
+{
+    return daily ? QStringLiteral("Daily Photo Volumes") : QStringLiteral("Monthly Photo Volumes");
+}
+
+QString PhotoVolumeAxisTitle(bool daily)
+{
+    return daily ? QStringLiteral("Month/Day/Year") : QStringLiteral("Month/Year");
+}

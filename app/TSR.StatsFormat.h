@@ -7,6 +7,10 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <vector>
+
+#include "TSR.Types.h"
+
 class QComboBox;
 
 // Colours of the ranked top three (rank 1, 2, 3), 0xAARRGGBB. The catalog-space
@@ -68,3 +72,40 @@ struct TDriveSpaceFacts {
 // |sizeText| turns a byte count into its short display text.
 TDriveSpaceFacts DriveSpaceFacts(qint64 fileSize, qint64 driveSize, qint64 driveFree,
                                  QString (*sizeText)(qint64));
+
+// ---- Rules on the result lists ---------------------------------------------
+
+// The text of one ranked entry and of its summary slice: the name, " (", its
+// share of all photos under the filter and ")".
+QString TopItemSliceText(const QString &name, qint64 count, qint64 total);
+// A ranked label: "1. Canon EOS R5 (60%)" when numbered, the slice text alone
+// when not; "2. N/A" or "N/A" when the list has no item at |rank| (0-based).
+QString TopItemLabelText(int rank, bool numbered, const QString &name, qint64 count, int itemCount,
+                         qint64 total);
+
+// Bar-chart selection on a list already sorted by photo count, largest first:
+// the first |topCount| items (every item when 0) get Selected, the others lose
+// it. Returns the chart's Y maximum: the first item's count, 100 when empty.
+int MarkTopItems(TLrListItemList &list, int topCount);
+
+// One point of a bar or line chart.
+struct TChartPoint {
+    double Y = 0;
+    QString XText;
+};
+
+// The points of photo-volume page |page| (0-based): up to 24 rows from
+// page * 24 on. A single row gets a "Reference" point of 0 before it, so that
+// the one period has a baseline.
+std::vector<TChartPoint> VolumePagePoints(const TLrListItemList &volumes, int page);
+
+// The day count that decides whether the volume statement groups by day: the
+// time value times 30 for months, the time value for days, the whole days
+// between the two dates for a range or a single date, 0 otherwise.
+qint64 PhotoVolumeDayCount(const TLrQueryParams &params);
+// Daily grouping for a day count from 1 to 60.
+bool PhotoVolumeIsDaily(const TLrQueryParams &params);
+// "Daily Photo Volumes" / "Monthly Photo Volumes".
+QString PhotoVolumeChartTitle(bool daily);
+// "Month/Day/Year" / "Month/Year": the order in which the period texts are written.
+QString PhotoVolumeAxisTitle(bool daily);

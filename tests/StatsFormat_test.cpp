@@ -211,3 +211,115 @@ TEST(DriveSpaceFacts, KnownAndUnknownDriveFigures)
         EXPECT_GE(f.OtherValue, 0);
     }
 }
+
+namespace {
+
+TLrListItemList Items(std::initializer_list<std::pair<const char *, int>> rows)
+{
+    TLrListItemList list;
+    for (const auto &[name, count] : rows) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDisplayName(QString::fromUtf8(name));
+        item->SetDBCount(count);
+        list.push_back(std::move(item));
+    }
+    return list;
+}
+
+} // namespace
+
+TEST(TopItemText, RanksWithSharesAndGaps)
+{
+    // Ten photos from two cameras, A with 6 and B with 4.
+    EXPECT_EQ(TopItemLabelText(0, true, "A", 6, 2, 10), "1. A (60%)");
+    EXPECT_EQ(TopItemLabelText(1, true, "B", 4, 2, 10), "2. B (40%)");
+    EXPECT_EQ(TopItemLabelText(2, true, "", 0, 2, 10), "3. N/A");
+    EXPECT_EQ(TopItemLabelText(0, false, "A", 6, 2, 10), "A (60%)");
+    EXPECT_EQ(TopItemLabelText(0, false, "", 0, 0, 0), "N/A");
+    EXPECT_EQ(TopItemSliceText("A", 6, 10), "A (60%)");
+}
+
+TEST(MarkTopItems, MarksTheFirstNAndGivesTheMaximum)
+{
+    struct Case {
+        int topCount;
+        std::vector<bool> selected;
+    } cases[] = {
+        {0, {true, true, true, true}},
+        {3, {true, true, true, false}},
+        {20, {true, true, true, true}},
+        {1, {true, false, false, false}},
+    };
+    for (const auto &c : cases) {
+        TLrListItemList list = Items({{"400", 60}, {"100", 40}, {"200", 25}, {"800", 5}});
+        list[3]->SetSelected(false);
+        EXPECT_EQ(MarkTopItems(list, c.topCount), 60);
+        for (size_t i = 0; i < list.size(); ++i)
+            EXPECT_EQ(list[i]->Selected(), c.selected[i]) << "top " << c.topCount << " item " << i;
+    }
+    TLrListItemList empty;
+    EXPECT_EQ(MarkTopItems(empty, 3), 100);
+}
+
+TEST(VolumePagePoints, ReferencePointAndPages)
+{
+    TLrListItemList one = Items({{"03-2019", 7}});
+    const auto single = VolumePagePoints(one, 0);
+    ASSERT_EQ(single.size(), 2u);
+    EXPECT_EQ(single[0].XText, "Reference");
+    EXPECT_EQ(single[0].Y, 0);
+    EXPECT_EQ(single[1].XText, "03-2019");
+    EXPECT_EQ(single[1].Y, 7);
+
+    TLrListItemList none;
+    EXPECT_TRUE(VolumePagePoints(none, 0).empty());
+
+    TLrListItemList many;
+    for (int i = 0; i < 49; ++i) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDisplayName(QString::number(i));
+        item->SetDBCount(i + 1);
+        many.push_back(std::move(item));
+    }
+    const auto second = VolumePagePoints(many, 1);
+    ASSERT_EQ(second.size(), 24u);
+    EXPECT_EQ(second.front().XText, "24");
+    EXPECT_EQ(second.back().XText, "47");
+    const auto third = VolumePagePoints(many, 2);
+    ASSERT_EQ(third.size(), 1u);
+    EXPECT_EQ(third.front().XText, "48");
+}
+
+TEST(PhotoVolumeTitles, DailyFromOneToSixtyDays)
+{
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    struct Case {
+        TTSRQueryFilterTime kind;
+        int timeValue;
+        int rangeDays;
+        bool daily;
+    } cases[] = {
+        {TTSRQueryFilterTime::None, 5, 0, false},
+        {TTSRQueryFilterTime::Years, 1, 0, false},
+        {TTSRQueryFilterTime::Months, 2, 0, true},   // 60 days
+        {TTSRQueryFilterTime::Months, 3, 0, false},  // 90 days
+        {TTSRQueryFilterTime::Days, 1, 0, true},
+        {TTSRQueryFilterTime::Days, 60, 0, true},
+        {TTSRQueryFilterTime::Days, 61, 0, false},
+        {TTSRQueryFilterTime::Days, 0, 0, false},
+        {TTSRQueryFilterTime::BetweenDates, 0, 0, false}, // same day: grouped by month
+        {TTSRQueryFilterTime::BetweenDates, 0, 60, true},
+        {TTSRQueryFilterTime::BetweenDates, 0, 61, false},
+        {TTSRQueryFilterTime::BetweenDates, 0, -30, true}, // ends swapped
+        {TTSRQueryFilterTime::SpecifiedDate, 0, 0, false},
+    };
+    for (const auto &c : cases) {
+        TLrQueryParams params;
+        params.SetAll(c.kind, c.timeValue, start, start.addDays(c.rangeDays));
+        EXPECT_EQ(PhotoVolumeIsDaily(params), c.daily) << int(c.kind) << " " << c.timeValue << " " << c.rangeDays;
+    }
+    EXPECT_EQ(PhotoVolumeAxisTitle(true), "Month/Day/Year");
+    EXPECT_EQ(PhotoVolumeAxisTitle(false), "Month/Year");
+    EXPECT_EQ(PhotoVolumeChartTitle(true), "Daily Photo Volumes");
+    EXPECT_EQ(PhotoVolumeChartTitle(false), "Monthly Photo Volumes");
+}
