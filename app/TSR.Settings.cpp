@@ -598,7 +598,9 @@ public:
     {
         const QByteArray utf8 = AText.toUtf8();
         const bool nonAscii = std::any_of(utf8.cbegin(), utf8.cend(), [](char c) { return quint8(c) >= 128; });
-        if (utf8.size() >= 2 * AText.size()) {
+        // A lone surrogate has no UTF-8 form (it would become "?"): such a
+        // text goes as UTF-16, which keeps it as it is.
+        if (utf8.size() >= 2 * AText.size() || !AText.isValidUtf16()) {
             Type(TValueType::WString);
             LittleEndian<qint32>(qint32(AText.size()));
             for (const QChar c : AText)
@@ -977,25 +979,27 @@ TTSRSettingsReadResult TTSRSettingsStream::Read(const QByteArray &AData, TTSRSet
 
     for (;;) {
         const qsizetype propertyStart = reader.Pos;
+        // A fault inside an entry is reported at the entry's start.
+        const auto stopEntry = [&](const QString &AError) {
+            TTSRSettingsReadResult r = stop(AError);
+            r.ErrorOffset = propertyStart;
+            return r;
+        };
         QByteArray name;
         if (!reader.ShortString(name))
-            return stop(QString());
+            return stopEntry(QString());
         if (name.isEmpty())
             break;   // end of the property list
         const TPropertyInfo *info = FindProperty(name);
-        if (!info) {
-            reader.Pos = propertyStart;
-            return stop(QStringLiteral("Unknown property %1").arg(QString::fromUtf8(name)));
-        }
+        if (!info)
+            return stopEntry(QStringLiteral("Unknown property %1").arg(QString::fromUtf8(name)));
         TStreamValue value;
         if (!reader.Value(value))
-            return stop(QString());
+            return stopEntry(QString());
         TPropertyValue converted;
         const QString error = Convert(*info, value, converted);
-        if (!error.isEmpty()) {
-            reader.Pos = propertyStart;
-            return stop(error);
-        }
+        if (!error.isEmpty())
+            return stopEntry(error);
         info->Set(ASettings, converted);
         ++result.PropertiesRead;
     }
