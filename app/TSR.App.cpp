@@ -1,0 +1,141 @@
+#include "TSR.App.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+TTSRApp *App = nullptr;
+
+namespace {
+
+const QString SettingsFileName = QStringLiteral("TSROptions.dat");
+
+QString WebAddress(const char *AScheme, const char *APath)
+{
+    return QString::fromLatin1(AScheme) + QStringLiteral("://") + QString::fromLatin1(TTSRApp::WebsiteHost)
+           + QString::fromLatin1(APath);
+}
+
+// An application object still alive when the program ends is freed then, so
+// that its settings are saved all the same.
+void FreeAppAtExit()
+{
+    delete App;
+    App = nullptr;
+}
+
+} // namespace
+
+TTSRApp::TTSRApp(QObject *AOwner)
+    : TzebCustomApp(AOwner)
+{
+}
+
+TTSRApp::~TTSRApp()
+{
+    SaveAppSettings();
+    FSettings.reset();
+}
+
+bool TTSRApp::SaveAppSettings()
+{
+    if (!FSettings)
+        FSettings = std::make_unique<TTSRSettings>();
+    if (FSettings->SettingsFileName().isEmpty())
+        FSettings->SetSettingsFileName(DataFolderPath() + SettingsFileName);
+    const QString fileName = FSettings->SettingsFileName();
+
+    // Without a data folder the name is relative: it would land in whatever
+    // folder the process happens to run in.
+    if (QFileInfo(fileName).isRelative()) {
+        AddLogItem(TLogEntryType::letError, QStringLiteral("SaveAppSettings"),
+                   QStringLiteral("The settings file was not written: the data folder is unknown."), QString(),
+                   fileName);
+        return false;
+    }
+
+    // The old file is replaced only by a complete new one: a full disk or a
+    // crash part-way leaves the settings of the last run.
+    QSaveFile file(fileName);
+    bool written = file.open(QIODevice::WriteOnly);
+    if (written) {
+        const QByteArray data = TTSRSettingsStream::Write(*FSettings);
+        written = file.write(data) == data.size();
+        written = file.commit() && written;
+    }
+    if (!written) {
+        AddLogItem(TLogEntryType::letError, QStringLiteral("SaveAppSettings"),
+                   QStringLiteral("The settings file could not be written."), file.errorString(), fileName);
+        return false;
+    }
+    return true;
+}
+
+QString TTSRApp::TranslateAppDetails(const QString &AValue) const
+{
+    QString result = AValue;
+    result.replace(QStringLiteral("{AppNameShort}"), AppNameShort(), Qt::CaseSensitive);
+    result.replace(QStringLiteral("{AppNameLong}"), AppNameLong(), Qt::CaseSensitive);
+    return result;
+}
+
+QString TTSRApp::UpdateCheckURL()
+{
+    // Fetched as plain HTTP, as the update file has always been published.
+    return WebAddress("http", "/update-check/tsr-updatecheck.ini");
+}
+
+void LoadAppSettings(TTSRApp *AApp, const QString &AFileName)
+{
+    if (!AApp->Settings())
+        AApp->SetSettings(std::make_unique<TTSRSettings>());
+    TTSRSettings &settings = *AApp->Settings();
+
+    QFile file(AFileName);
+    if (file.exists() && file.open(QIODevice::ReadOnly)) {
+        // A damaged file keeps what could be read before the fault; the rest
+        // stays at its defaults, and start-up goes on.
+        TTSRSettingsStream::Read(file.readAll(), settings);
+    }
+    settings.SetSettingsFileName(AFileName);
+}
+
+void CreateApp()
+{
+    static bool freeAtExit = false;
+    if (!freeAtExit) {
+        qAddPostRoutine(FreeAppAtExit);
+        freeAtExit = true;
+    }
+    delete App;
+
+    App = new TTSRApp(nullptr);
+    App->SetupAppDetails(QStringLiteral("Quendle"), QStringLiteral("Quendle"), QStringLiteral("Quendle Tessaro"),
+                         QStringLiteral("Tessaro"));
+    App->SetAppWebsite(WebAddress("https", "/"));
+    App->SetAppWebsiteSupport(WebAddress("https", "/contact-page/"));
+    App->SetAppWebsiteAppVersions(WebAddress("https", "/history.html"));
+    App->SetFilePrefixRecentFiles(QStringLiteral("TSRRecent.dat"));
+    App->InitializeAppFolders(QStringLiteral("Quendle"), QStringLiteral("Tessaro"), true);
+
+    const QString dataFolder = App->DataFolderPath();
+    LoadAppSettings(App, dataFolder + SettingsFileName);
+    App->Dependencies()->Add(App->Settings()->SettingsFileName(), TzebDependencyFileType::DataFile,
+                             TzebDependencyImportance::Optional, QStringLiteral("Application settings file."));
+
+    App->SetFormPosFile(dataFolder + QStringLiteral("TSRPosition.dat"));
+    App->Dependencies()->Add(App->FormPosFile(), TzebDependencyFileType::DataFile,
+                             TzebDependencyImportance::Optional,
+                             QStringLiteral("Application window position settings file."));
+
+    App->Log()->SetFileName(dataFolder + QStringLiteral("TSRLog.txt"));
+    App->Log()->SetAutoSaveLog(false);
+    App->Dependencies()->Add(App->Log()->FileName(), TzebDependencyFileType::Log,
+                             TzebDependencyImportance::Optional, QStringLiteral("Application log file."));
+
+    App->SetVersionMajor(1);
+    App->SetVersionMinor(0);
+    App->SetVersionBuild(5);
+}

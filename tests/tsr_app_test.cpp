@@ -1,0 +1,295 @@
+// The program's application object: what CreateApp sets up, the settings file
+// it reads at start-up and writes at shut-down, and TranslateAppDetails.
+#include <QDir>
+#include <QFile>
+#include <QStandardPaths>
+#include <gtest/gtest.h>
+
+#include "TSR.App.h"
+
+#include <algorithm>
+#include <csignal>
+#include <sys/resource.h>
+
+#include <vector>
+
+namespace {
+
+struct TLoggedEntry
+{
+    TLogEntryType Type;
+    QString Title;
+    QString Description;
+    QString ErrorMessage;
+};
+
+class TTSRAppTest : public ::testing::Test
+{
+protected:
+    QString DataFolder;
+
+    void SetUp() override
+    {
+        // Every test starts as the very first run: no data folder at all.
+        DataFolder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quendle/Tessaro/";
+        QDir(DataFolder).removeRecursively();
+        ASSERT_EQ(App, nullptr);
+    }
+
+    void TearDown() override
+    {
+        delete App;
+        App = nullptr;
+    }
+
+    static QByteArray ReadFile(const QString &AFileName)
+    {
+        QFile file(AFileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void WriteFile(const QString &AFileName, const QByteArray &AData)
+    {
+        QDir().mkpath(QFileInfo(AFileName).path());
+        QFile file(AFileName);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(AData);
+    }
+};
+
+TEST_F(TTSRAppTest, FirstStartWritesAFileThatReadsBackEqual)
+{
+    CreateApp();
+    ASSERT_NE(App, nullptr);
+    ASSERT_NE(App->Settings(), nullptr);
+    EXPECT_EQ(App->DataFolderPath(), DataFolder);
+    const QString fileName = DataFolder + "TSROptions.dat";
+    EXPECT_EQ(App->Settings()->SettingsFileName(), fileName);
+    EXPECT_FALSE(QFile::exists(fileName));
+
+    // The defaults of a new object, but for the file name.
+    TTSRSettings defaults;
+    defaults.SetSettingsFileName(fileName);
+    defaults.SetFilterStartDate(App->Settings()->FilterStartDate());
+    defaults.SetFilterEndDate(App->Settings()->FilterEndDate());
+    const QByteArray expected = TTSRSettingsStream::Write(defaults);
+    EXPECT_EQ(TTSRSettingsStream::Write(*App->Settings()), expected);
+
+    delete App;
+    App = nullptr;
+    EXPECT_EQ(ReadFile(fileName), expected);
+
+    // The next start reads the same values.
+    CreateApp();
+    EXPECT_EQ(TTSRSettingsStream::Write(*App->Settings()), expected);
+}
+
+TEST_F(TTSRAppTest, CreateAppGivesTheProductsDetails)
+{
+    CreateApp();
+    EXPECT_EQ(App->CompanyNameLong(), "Quendle");
+    EXPECT_EQ(App->CompanyNameShort(), "Quendle");
+    EXPECT_EQ(App->AppNameLong(), "Quendle Tessaro");
+    EXPECT_EQ(App->AppNameShort(), "Tessaro");
+    EXPECT_EQ(App->VersionString(), "1.0.5");
+    EXPECT_EQ(App->VersionDisplayString(), "1.0 Build 5");
+    EXPECT_EQ(App->FilePrefixRecentFiles(), "TSRRecent.dat");
+    EXPECT_EQ(App->DataFolderParent(), "Quendle");
+    EXPECT_EQ(App->DataFolderName(), "Tessaro");
+    EXPECT_EQ(App->FormPosFile(), DataFolder + "TSRPosition.dat");
+    EXPECT_EQ(App->Log()->FileName(), DataFolder + "TSRLog.txt");
+    EXPECT_FALSE(App->Log()->AutoSaveLog());
+
+    const QString host = QString::fromLatin1(TTSRApp::WebsiteHost);
+    EXPECT_EQ(App->AppWebsite(), "https://" + host + "/");
+    EXPECT_EQ(App->AppWebsiteSupport(), "https://" + host + "/contact-page/");
+    EXPECT_EQ(App->AppWebsiteAppVersions(), "https://" + host + "/history.html");
+    EXPECT_EQ(TTSRApp::UpdateCheckURL(), "http://" + host + "/update-check/tsr-updatecheck.ini");
+
+    // The product's three files come last among the dependencies.
+    struct TDependency
+    {
+        QString FileName;
+        TzebDependencyFileType FileType;
+        const char *Description;
+    };
+    const TDependency expected[] = {
+        {DataFolder + "TSROptions.dat", TzebDependencyFileType::DataFile, "Application settings file."},
+        {DataFolder + "TSRPosition.dat", TzebDependencyFileType::DataFile,
+         "Application window position settings file."},
+        {DataFolder + "TSRLog.txt", TzebDependencyFileType::Log, "Application log file."},
+    };
+    TzebDependencies *dependencies = App->Dependencies();
+    ASSERT_GE(dependencies->Count(), 5);
+    const int first = dependencies->Count() - 3;
+    EXPECT_EQ(dependencies->GetItem(first - 1)->Description(), "Recent files data file.");
+    for (int i = 0; i < 3; ++i) {
+        const TzebDependency *d = dependencies->GetItem(first + i);
+        EXPECT_EQ(d->FileName(), expected[i].FileName);
+        EXPECT_EQ(d->FileType(), expected[i].FileType);
+        EXPECT_EQ(d->Importance(), TzebDependencyImportance::Optional);
+        EXPECT_EQ(d->Description(), expected[i].Description);
+    }
+}
+
+TEST_F(TTSRAppTest, StartUpReadsTheSettingsFile)
+{
+    TTSRSettings saved;
+    saved.SetThemeKind(TTSRThemeKind::Dark);
+    saved.SetReportHTMLChartSize(640);
+    saved.SetFolderLastBrowseOpen(QString::fromUtf8("/srv/Photos été/"));
+    saved.SetSettingsFileName("/somewhere/else/TSROptions.dat");
+    WriteFile(DataFolder + "TSROptions.dat", TTSRSettingsStream::Write(saved));
+
+    CreateApp();
+    EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Dark);
+    EXPECT_EQ(App->Settings()->ReportHTMLChartSize(), 640);
+    EXPECT_EQ(App->Settings()->FolderLastBrowseOpen(), QString::fromUtf8("/srv/Photos été/"));
+    // The name is the file it was read from, not the one stored in it.
+    EXPECT_EQ(App->Settings()->SettingsFileName(), DataFolder + "TSROptions.dat");
+}
+
+TEST_F(TTSRAppTest, DamagedSettingsFileKeepsWhatCameBeforeTheFault)
+{
+    TTSRSettings saved;
+    saved.SetThemeKind(TTSRThemeKind::Festive);         // before the fault
+    saved.SetReportHTMLChartSize(640);                  // after it
+    QByteArray data = TTSRSettingsStream::Write(saved);
+    const qsizetype at = data.indexOf("\x10" "CameraUsageItems");
+    ASSERT_GT(at, 0);
+    data.insert(at, QByteArray("\x0b" "ShowWelcome" "\x09"));   // a property this version lacks
+    WriteFile(DataFolder + "TSROptions.dat", data);
+
+    CreateApp();
+    EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Festive);
+    EXPECT_EQ(App->Settings()->ReportHTMLChartSize(), 1000);
+    EXPECT_EQ(App->Settings()->SettingsFileName(), DataFolder + "TSROptions.dat");
+
+    // Shut-down writes a whole file again.
+    delete App;
+    App = nullptr;
+    TTSRSettings reread;
+    EXPECT_TRUE(TTSRSettingsStream::Read(ReadFile(DataFolder + "TSROptions.dat"), reread).Complete);
+    EXPECT_EQ(reread.ThemeKind(), TTSRThemeKind::Festive);
+}
+
+TEST_F(TTSRAppTest, UnreadableOrForeignSettingsFilesLeaveTheDefaults)
+{
+    const std::vector<QByteArray> files = {QByteArray(), QByteArray("TPF0"), QByteArray(5000, '\xff'),
+                                           QByteArray("[Settings]\nThemeKind=Dark\n")};
+    for (const QByteArray &content : files) {
+        QDir(DataFolder).removeRecursively();
+        WriteFile(DataFolder + "TSROptions.dat", content);
+        CreateApp();
+        EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Gray);
+        EXPECT_EQ(App->Settings()->SettingsFileName(), DataFolder + "TSROptions.dat");
+        delete App;
+        App = nullptr;
+    }
+    // A folder where the file should be.
+    QDir(DataFolder).removeRecursively();
+    QDir().mkpath(DataFolder + "TSROptions.dat");
+    CreateApp();
+    EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Gray);
+}
+
+TEST_F(TTSRAppTest, SaveWithoutLoadedSettingsWritesTheDefaultsToTheDataFolder)
+{
+    TTSRApp app;
+    app.InitializeAppFolders("Quendle", "Tessaro", true);
+    ASSERT_EQ(app.Settings(), nullptr);
+    EXPECT_TRUE(app.SaveAppSettings());
+    ASSERT_NE(app.Settings(), nullptr);
+    EXPECT_EQ(app.Settings()->SettingsFileName(), DataFolder + "TSROptions.dat");
+    EXPECT_EQ(ReadFile(DataFolder + "TSROptions.dat"), TTSRSettingsStream::Write(*app.Settings()));
+}
+
+TEST_F(TTSRAppTest, SaveWithoutDataFolderWritesNothing)
+{
+    const QString stray = QDir::currentPath() + "/TSROptions.dat";
+    ASSERT_FALSE(QFile::exists(stray));
+    std::vector<TLoggedEntry> logged;
+    {
+        TTSRApp app;
+        app.SetLogEvent([&](TzebCustomApp *, TLogItem *AItem) {
+            logged.push_back({AItem->EntryType(), AItem->Title(), AItem->Description(), AItem->ErrorMessage()});
+        });
+        EXPECT_FALSE(app.SaveAppSettings());
+    }
+    EXPECT_FALSE(QFile::exists(stray));
+    ASSERT_FALSE(logged.empty());
+    EXPECT_EQ(logged.front().Type, TLogEntryType::letError);
+    EXPECT_EQ(logged.front().Title, "SaveAppSettings");
+}
+
+// A write that fails part-way (here: the file-size limit, as a full disk
+// would) leaves the old file whole, logs the error, and shut-down goes on to
+// save the recent list.
+TEST_F(TTSRAppTest, FailedSaveKeepsTheOldFileAndShutDownGoesOn)
+{
+    CreateApp();
+    App->Settings()->SetThemeKind(TTSRThemeKind::Blue);
+    ASSERT_TRUE(App->SaveAppSettings());
+    const QByteArray old = ReadFile(DataFolder + "TSROptions.dat");
+    ASSERT_GT(old.size(), 1000);
+
+    App->Settings()->SetThemeKind(TTSRThemeKind::Dark);
+    // The recent list keeps only files that exist.
+    const QString catalog = DataFolder + "Catalog.lrcat";
+    WriteFile(catalog, "SQLite format 3");
+    App->RecentFilesAdd(catalog);
+    std::vector<TLoggedEntry> logged;
+    App->SetLogEvent([&](TzebCustomApp *, TLogItem *AItem) {
+        logged.push_back({AItem->EntryType(), AItem->Title(), AItem->Description(), AItem->ErrorMessage()});
+    });
+
+    // Room for the recent list, not for the settings.
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 200;
+    const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    delete App;
+    App = nullptr;
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previousHandler);
+
+    EXPECT_EQ(ReadFile(DataFolder + "TSROptions.dat"), old);
+    const auto error = std::find_if(logged.begin(), logged.end(), [](const TLoggedEntry &e) {
+        return e.Type == TLogEntryType::letError && e.Title == "SaveAppSettings";
+    });
+    ASSERT_NE(error, logged.end());
+    EXPECT_EQ(error->Description, "The settings file could not be written.");
+    EXPECT_FALSE(error->ErrorMessage.isEmpty());
+    EXPECT_TRUE(ReadFile(DataFolder + "TSRRecent.dat").contains(catalog.toUtf8()));
+    // No half-written file is left beside it.
+    EXPECT_EQ(QDir(DataFolder).entryList({"TSROptions.dat*"}, QDir::Files), QStringList{"TSROptions.dat"});
+}
+
+TEST_F(TTSRAppTest, TranslateAppDetails)
+{
+    CreateApp();
+    struct TCase
+    {
+        const char *Text;
+        const char *Expected;
+    };
+    const TCase cases[] = {
+        {"Show {AppNameShort} Recent Catalogs", "Show Tessaro Recent Catalogs"},
+        {"{AppNameLong} and {AppNameLong}", "Quendle Tessaro and Quendle Tessaro"},
+        {"{AppNameShort} is part of {AppNameLong}", "Tessaro is part of Quendle Tessaro"},
+        {"{appnameshort} {APPNAMELONG}", "{appnameshort} {APPNAMELONG}"},
+        {"{AppNameShort", "{AppNameShort"},
+        {"", ""},
+    };
+    for (const TCase &c : cases)
+        EXPECT_EQ(App->TranslateAppDetails(c.Text), c.Expected) << c.Text;
+
+    // The short name is replaced first, so a short name holding the long
+    // placeholder has it replaced as well.
+    App->SetAppNameShort("{AppNameLong}");
+    EXPECT_EQ(App->TranslateAppDetails("{AppNameShort}"), "Quendle Tessaro");
+}
+
+} // namespace
