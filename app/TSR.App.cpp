@@ -58,12 +58,23 @@ bool TTSRApp::SaveAppSettings()
 
     // The old file is replaced only by a complete new one: a full disk or a
     // crash part-way leaves the settings of the last run.
+    // Unbuffered, and every byte checked before the commit: a buffered
+    // QSaveFile loses the error of a short write in its final flush and
+    // commits the cut file as if it were whole.
     QSaveFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     if (written) {
         const QByteArray data = TTSRSettingsStream::Write(*FSettings);
-        written = file.write(data) == data.size();
-        written = file.commit() && written;
+        qint64 done = 0;
+        while (written && done < data.size()) {
+            const qint64 count = file.write(data.constData() + done, data.size() - done);
+            written = count > 0;
+            done += written ? count : 0;
+        }
+        if (written)
+            written = file.commit();
+        else
+            file.cancelWriting();
     }
     if (!written) {
         AddLogItem(TLogEntryType::letError, QStringLiteral("SaveAppSettings"),
