@@ -1,5 +1,4 @@
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "PlatformFakes.h"
 #include "Unprivileged.h"
 #include "ZEB.Files.h"
 
@@ -370,32 +370,34 @@ TEST(Deleting, ToTrashKeepsEveryCopy)
     EXPECT_EQ(contents, (QStringList{"first", "second"}));
 }
 
-namespace {
-class UrlCatcher : public QObject
-{
-    Q_OBJECT
-public:
-    QList<QUrl> urls;
-public slots:
-    void handle(const QUrl &url) { urls << url; }
-};
-} // namespace
-
 TEST(DefaultHandler, PathsAndAddressesPassUnchanged)
 {
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler("file", &catcher, "handle");
-    QDesktopServices::setUrlHandler("https", &catcher, "handle");
+    TPlatformFakes fakes;
     const QString odd = QStringLiteral("/tmp/My \"Photos\"; rm -rf x/Cat'a log.lrcat");
     TzebFiles::Open(odd);
     TzebFiles::Open(QStringLiteral("/tmp/folder with blanks/"));
     TzebFiles::Open(QStringLiteral("https://example.org/versions?x=1&y=2"));
-    QDesktopServices::unsetUrlHandler("file");
-    QDesktopServices::unsetUrlHandler("https");
-    ASSERT_EQ(catcher.urls.size(), 3);
-    EXPECT_EQ(catcher.urls[0].toLocalFile(), odd);
-    EXPECT_EQ(catcher.urls[1].toLocalFile(), QStringLiteral("/tmp/folder with blanks/"));
-    EXPECT_EQ(catcher.urls[2].toString(), QStringLiteral("https://example.org/versions?x=1&y=2"));
+    const QList<QUrl> &urls = fakes.Opener.Opened;
+    ASSERT_EQ(urls.size(), 3);
+    EXPECT_TRUE(urls[0].isLocalFile());
+    EXPECT_EQ(urls[0].toLocalFile(), odd);
+    EXPECT_EQ(urls[1].toLocalFile(), QStringLiteral("/tmp/folder with blanks/"));
+    EXPECT_EQ(urls[2].toString(), QStringLiteral("https://example.org/versions?x=1&y=2"));
+}
+
+TEST(Folders, SelectFolderDialog)
+{
+    TPlatformFakes fakes;
+    fakes.Files.FolderAnswers = QStringList{"/home/ann/Reports"};
+    QString dir = QStringLiteral("/home/ann");
+    EXPECT_TRUE(TzebFiles::SelectFolderDialog("Choose", dir));
+    EXPECT_EQ(dir, QStringLiteral("/home/ann/Reports"));
+    ASSERT_EQ(fakes.Files.Requests.size(), 1);
+    EXPECT_EQ(fakes.Files.Requests[0].Title, QStringLiteral("Choose"));
+    EXPECT_EQ(fakes.Files.Requests[0].Folder, QStringLiteral("/home/ann"));
+    // Cancelled: unchanged.
+    EXPECT_FALSE(TzebFiles::SelectFolderDialog("Choose", dir));
+    EXPECT_EQ(dir, QStringLiteral("/home/ann/Reports"));
 }
 
 namespace {
@@ -483,4 +485,3 @@ TEST(Zip, ALinkAlreadyInTheFolderDoesNotCarryTheWriteOut)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside/x.txt")));
 }
 
-#include "zeb_files_test.moc"

@@ -1,7 +1,6 @@
 #include "ZEB.Files.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +10,8 @@
 #include <QStorageInfo>
 #include <QStringDecoder>
 #include <QUrl>
+
+#include "PlatformServices.h"
 
 #include <zip.h>
 
@@ -169,7 +170,7 @@ void TzebFiles::Open(const QString &sCommand)
     try {
         const QUrl url = LooksLikeWebAddress(sCommand) ? QUrl(sCommand, QUrl::StrictMode)
                                                        : QUrl::fromLocalFile(sCommand);
-        QDesktopServices::openUrl(url);
+        TPlatform::Opener().OpenUrl(url);
     } catch (...) {
     }
 }
@@ -450,10 +451,19 @@ int TzebFiles::GetFilesInFolder(const QString &APath, const QString &ASearchPatt
 
 bool TzebFiles::SelectFolderDialog(const QString &ATitle, QString &ADir, void *HND)
 {
-    Q_UNUSED(ATitle);
-    Q_UNUSED(ADir);
     Q_UNUSED(HND);
-    return false;
+    try {
+        TFileDialogRequest request;
+        request.Title = ATitle;
+        request.Folder = ADir;
+        const QString chosen = TPlatform::Files().GetExistingFolder(request);
+        if (chosen.isEmpty())
+            return false;
+        ADir = chosen;
+        return true;
+    } catch (...) {
+        return false;
+    }
 }
 
 qint64 TzebFiles::GetDriveFreeSpace(const QString &APath)
