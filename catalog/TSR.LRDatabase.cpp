@@ -1,0 +1,759 @@
+#include "TSR.LRDatabase.h"
+
+#include "TSR.ExifUtils.h"
+#include "TSR.LRUtils.h"
+#include "TSR.Queries.h"
+#include "ZEB.DateTimeText.h"
+#include "ZEB.Files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QTime>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+const QString kNone = QStringLiteral("None");
+
+// A stored number truncated toward zero; values beyond the 32-bit range (a
+// damaged catalog) are held at its ends rather than overflowing.
+int TruncToInt(double AValue)
+{
+    if (std::isnan(AValue))
+        return 0;
+    const double t = std::trunc(AValue);
+    if (t >= static_cast<double>(std::numeric_limits<int>::max()))
+        return std::numeric_limits<int>::max();
+    if (t <= static_cast<double>(std::numeric_limits<int>::min()))
+        return std::numeric_limits<int>::min();
+    return static_cast<int>(t);
+}
+
+QString ErrorText(const std::exception &AError)
+{
+    if (const auto *lite = dynamic_cast<const ELiteError *>(&AError))
+        return lite->Message();
+    return QString::fromUtf8(AError.what());
+}
+
+// The program's date-and-time text; on the stroke of midnight the date alone.
+QString DateTimeDisplayText(const QDateTime &AValue)
+{
+    if (AValue.time() == QTime(0, 0))
+        return QLocale().toString(AValue.date(), QLocale::ShortFormat);
+    return DateTimeToLocaleText(AValue);
+}
+
+// Text orders over UTF-16 code units. The case-folded one takes a-z as A-Z
+// and changes nothing else (so "_" sorts after every ASCII letter).
+int CompareTextCaseFolded(const QString &ALeft, const QString &ARight)
+{
+    const qsizetype n = std::min(ALeft.size(), ARight.size());
+    const char16_t *l = reinterpret_cast<const char16_t *>(ALeft.utf16());
+    const char16_t *r = reinterpret_cast<const char16_t *>(ARight.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        char16_t a = l[i];
+        char16_t b = r[i];
+        if (a >= u'a' && a <= u'z')
+            a = static_cast<char16_t>(a - 32);
+        if (b >= u'a' && b <= u'z')
+            b = static_cast<char16_t>(b - 32);
+        if (a != b)
+            return a < b ? -1 : 1;
+    }
+    return ALeft.size() < ARight.size() ? -1 : (ALeft.size() > ARight.size() ? 1 : 0);
+}
+
+int CompareTextOrdinal(const QString &ALeft, const QString &ARight)
+{
+    const qsizetype n = std::min(ALeft.size(), ARight.size());
+    const char16_t *l = reinterpret_cast<const char16_t *>(ALeft.utf16());
+    const char16_t *r = reinterpret_cast<const char16_t *>(ARight.utf16());
+    for (qsizetype i = 0; i < n; ++i) {
+        if (l[i] != r[i])
+            return l[i] < r[i] ? -1 : 1;
+    }
+    return ALeft.size() < ARight.size() ? -1 : (ALeft.size() > ARight.size() ? 1 : 0);
+}
+
+template <typename T>
+int CompareValues(T ALeft, T ARight)
+{
+    return ALeft < ARight ? -1 : (ARight < ALeft ? 1 : 0);
+}
+
+int CompareCountThenCaseFolded(const TLrListItem &ALeft, const TLrListItem &ARight)
+{
+    if (ALeft.DBCount() == ARight.DBCount())
+        return CompareTextCaseFolded(ALeft.DisplayName(), ARight.DisplayName());
+    return CompareValues(ALeft.DBCount(), ARight.DBCount());
+}
+
+// The first item in list order with the largest count above 0.
+TLrListItem *MostPopularOf(const TLrListItemList &AList)
+{
+    TLrListItem *best = nullptr;
+    int max = 0;
+    for (const auto &item : AList) {
+        if (item->DBCount() > max) {
+            max = item->DBCount();
+            best = item.get();
+        }
+    }
+    return best;
+}
+
+int SelectedCount(const TLrListItemList &AList)
+{
+    return static_cast<int>(std::count_if(AList.begin(), AList.end(), [](const auto &i) { return i->Selected(); }));
+}
+
+} // namespace
+
+TLrDatabase::TLrDatabase(QObject *AOwner)
+    : QObject(AOwner),
+      FLiteConnection(std::make_unique<TLiteConnection>()),
+      FLiteQuery(std::make_unique<TLiteQuery>()),
+      FQueryParams(std::make_unique<TLrQueryParams>())
+{
+    ResetCatalogState();
+}
+
+TLrDatabase::~TLrDatabase()
+{
+    FLiteQuery->Close();
+    FLiteConnection->Close();
+    ClearLists(false);
+}
+
+QString TLrDatabase::ReadOnlyUriParameters(const QString &AFileName)
+{
+    // Bytes 18 and 19 of the header (write and read format version) are 2 for
+    // a catalog in WAL journal mode.
+    QByteArray header;
+    QFile file(AFileName);
+    if (file.open(QIODevice::ReadOnly))
+        header = file.read(20);
+    const bool wal = header.size() >= 20 && header.at(18) == 2 && header.at(19) == 2;
+    if (!wal)
+        return QStringLiteral("mode=ro"); // rollback journal: read-only needs no side file
+    if (!QFileInfo::exists(AFileName + QStringLiteral("-wal"))) {
+        // No -wal: every committed page is in the file itself. immutable=1
+        // reads it without locking and without making -wal or -shm beside it;
+        // a catalog that Lightroom holds was already refused by its lock file.
+        return QStringLiteral("mode=ro&immutable=1");
+    }
+    // Lightroom closed without checkpointing: committed pages are in the -wal
+    // and must be read. This is the one case where SQLite may add a -shm
+    // beside the catalog (it leaves the catalog and the -wal as they are).
+    return QStringLiteral("mode=ro");
+}
+
+TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
+{
+    CloseCatalog();
+    try {
+        if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile()) {
+            FLastError = QStringLiteral("Could not find file.");
+            return TTSRDatabaseOpenResult::FileNotFound;
+        }
+        const QFileInfo lock(AFileName + QStringLiteral(".lock"));
+        if (lock.exists() || lock.isSymLink()) {
+            FLastError = QStringLiteral(
+                "The catalog file is currently locked by Lightroom, please close Lightroom and try again.");
+            return TTSRDatabaseOpenResult::LockFilePresent;
+        }
+        if (!TzebFiles::CheckIfFileIsOpenable(AFileName)) {
+            FLastError =
+                QStringLiteral("There was a problem when opening the file, it is probably in use by another program.");
+            return TTSRDatabaseOpenResult::FileNotOpenable;
+        }
+        if (!TLRUtils::CheckIfFileIsLightroomCatalog(AFileName)) {
+            FLastError = QStringLiteral("The file does not appear to be a Lightroom Catalog database file.");
+            return TTSRDatabaseOpenResult::NotACatalog;
+        }
+
+        FFileSize = TzebFiles::GetFileSize(AFileName);
+        FCatalogFileName = AFileName;
+        FLiteConnection->SetDatabase(AFileName);
+        FLiteConnection->SetUriParameters(ReadOnlyUriParameters(AFileName));
+        FLiteConnection->Connect();
+
+        if (FLiteConnection->Connected()) {
+            FQueryParams->SetFilterKind(TTSRQueryFilterTime::None);
+            ReadCatalogInfo();
+            GetMasterGearLists();
+            FLastError.clear();
+            FCatalogLoaded = true;
+            return TTSRDatabaseOpenResult::OpenSuccess;
+        }
+        FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
+        CloseCatalog();
+        return TTSRDatabaseOpenResult::UnknownError;
+    } catch (const std::exception &e) {
+        FLastError = ErrorText(e);
+    } catch (...) {
+        FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
+    }
+    CloseCatalog();
+    return TTSRDatabaseOpenResult::UnknownError;
+}
+
+bool TLrDatabase::CloseCatalog()
+{
+    FLiteQuery->Close();
+    FLiteConnection->Close();
+    ResetCatalogState();
+    return true;
+}
+
+void TLrDatabase::ResetCatalogState()
+{
+    FCatalogFileName.clear();
+    FCatalogLoaded = false;
+    FileFormatTotal = 0;
+    ClearLists(false);
+    CameraMostPopular = nullptr;
+    ISOMostPopular = nullptr;
+    LensMostPopular = nullptr;
+    ApertureMostPopular = nullptr;
+    FocalLengthMostPopular = nullptr;
+    FileFormatMostPopular = nullptr;
+}
+
+void TLrDatabase::ClearLists(bool ARetainMasterLists)
+{
+    CameraList.clear();
+    CameraMostPopular = nullptr;
+    ISOList.clear();
+    ISOMostPopular = nullptr;
+    LensList.clear();
+    LensMostPopular = nullptr;
+    ApertureList.clear();
+    ApertureMostPopular = nullptr;
+    FocalLengthList.clear();
+    FocalLengthMostPopular = nullptr;
+    FileFormatList.clear();
+    FileFormatMostPopular = nullptr;
+    VolumeList.clear();
+    RatingList.clear();
+    if (!ARetainMasterLists) {
+        MasterCameraList.clear();
+        MasterLensList.clear();
+    }
+}
+
+QString TLrDatabase::NextDatePart(QString &S)
+{
+    const qsizetype p = S.indexOf(u'-');
+    if (p < 0)
+        return S;
+    const QString part = S.left(p);
+    S.remove(0, p + 1);
+    return part;
+}
+
+QDateTime TLrDatabase::SQLDateTimeToDateTime(const QString &S, const QDateTime &ADefault)
+{
+    try {
+        const qsizetype p = S.indexOf(u' ');
+        if (p < 0)
+            return ADefault;
+        QString datePart = S.left(p);
+        const QString timePart = S.mid(p + 1);
+        int parts[3];
+        for (int &part : parts) {
+            bool ok = false;
+            part = NextDatePart(datePart).toInt(&ok);
+            if (!ok)
+                part = 1;
+        }
+        const QDate date(parts[0], parts[1], parts[2]);
+        if (!date.isValid())
+            return ADefault;
+        // The engine writes hours, minutes and seconds joined by ":"; reading
+        // with that fixed form keeps locales whose time separator differs.
+        QTime time = QTime::fromString(timePart.trimmed(), QStringLiteral("H:m:s"));
+        if (!time.isValid())
+            time = QTime::fromString(timePart.trimmed(), QStringLiteral("H:m"));
+        if (!time.isValid())
+            time = ADefault.time();
+        return QDateTime(date, time, ADefault.timeSpec() == Qt::UTC ? Qt::UTC : Qt::LocalTime);
+    } catch (...) {
+        return ADefault;
+    }
+}
+
+void TLrDatabase::ReadCatalogInfo()
+{
+    FCatalogLastBackup = kNone;
+    FCatalogLastOptimize = kNone;
+    if (!TTSRQuery::GetCatalogInfo(*FLiteConnection, *FLiteQuery))
+        return;
+    FLiteQuery->First();
+    while (!FLiteQuery->Eof()) {
+        try {
+            const QString name = FLiteQuery->FieldByName(QStringLiteral("name")).AsString();
+            const bool backup = name == QLatin1String("Adobe_lastBackup");
+            const bool optimize = name == QLatin1String("Adobe_lastOptimization");
+            if (backup || optimize) {
+                const TLiteField &value = FLiteQuery->FieldByName(QStringLiteral("value"));
+                // A value that is no number reads as NULL: the fact stays unset
+                // rather than showing the current moment as its date.
+                if (!value.IsNull() && !value.AsString().isEmpty()) {
+                    // The statement gives the true moment in UTC; show it in
+                    // local time with the daylight-saving rule of that moment.
+                    const QDateTime now = QDateTime::currentDateTime();
+                    QDateTime utc = SQLDateTimeToDateTime(value.AsString(), now);
+                    utc = QDateTime(utc.date(), utc.time(), Qt::UTC);
+                    const QDateTime d = utc.toLocalTime();
+                    const QString text = DateTimeDisplayText(d);
+                    if (backup) {
+                        FCatalogLastBackupDate = d;
+                        FCatalogLastBackup = text;
+                    }
+                    if (optimize) {
+                        FCatalogLastOptimizeDate = d;
+                        FCatalogLastOptimize = text;
+                    }
+                }
+            }
+        } catch (...) {
+            // One unreadable row leaves its fact as it was.
+        }
+        FLiteQuery->Next();
+    }
+    FLiteQuery->Close();
+    if (FCatalogLastBackup.isEmpty())
+        FCatalogLastBackup = kNone;
+    if (FCatalogLastOptimize.isEmpty())
+        FCatalogLastOptimize = kNone;
+}
+
+void TLrDatabase::GetMasterGearLists()
+{
+    LoadMasterCameraList();
+    LoadMasterLensList();
+}
+
+void TLrDatabase::LoadMasterCameraList()
+{
+    MasterCameraList.clear();
+    const int count = TTSRQuery::GetCameraSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem,
+                                                  true, *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetID(FLiteQuery->Fields(2).AsInteger());
+            item->SetSelected(true);
+            MasterCameraList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadMasterLensList()
+{
+    MasterLensList.clear();
+    const int count = TTSRQuery::GetLensSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem, true,
+                                                *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetID(FLiteQuery->Fields(2).AsInteger());
+            item->SetSelected(true);
+            MasterLensList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::GetPrimaryLists()
+{
+    LoadCameraList();
+    LoadISOList();
+    LoadLensList();
+    LoadApertureList();
+    LoadFocalLengthList();
+    LoadFileFormatList();
+    LoadVolumeList();
+    LoadRatingList();
+}
+
+void TLrDatabase::LoadCameraList()
+{
+    CameraMostPopular = nullptr;
+    CameraList.clear();
+    const int count = TTSRQuery::GetCameraSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem,
+                                                  true, *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        int max = 0;
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetID(FLiteQuery->Fields(2).AsInteger());
+            item->SetSelected(true);
+            if (item->DBCount() > max) {
+                max = item->DBCount();
+                CameraMostPopular = item.get();
+            }
+            CameraList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadISOList()
+{
+    ISOMostPopular = nullptr;
+    ISOList.clear();
+    const int count =
+        TTSRQuery::GetCameraSummaryForISO(*FLiteConnection, *FLiteQuery, *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        int max = 0;
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            const TLiteField &iso = FLiteQuery->Fields(0);
+            item->SetIntValue(iso.IsNull() ? 0 : TruncToInt(iso.AsFloat()));
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetSelected(true);
+            if (item->DBCount() > max) {
+                max = item->DBCount();
+                ISOMostPopular = item.get();
+            }
+            // The group of photos without an ISO value counts 0 and is dropped.
+            if (item->DBCount() >= 1)
+                ISOList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadLensList()
+{
+    LensMostPopular = nullptr;
+    LensList.clear();
+    const int count = TTSRQuery::GetLensSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem, true,
+                                                *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        int max = 0;
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetID(FLiteQuery->Fields(2).AsInteger());
+            item->SetSelected(true);
+            if (item->DBCount() > max) {
+                max = item->DBCount();
+                LensMostPopular = item.get();
+            }
+            LensList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadApertureList()
+{
+    ApertureMostPopular = nullptr;
+    ApertureList.clear();
+    const int count = TTSRQuery::GetLensSummaryForAperture(*FLiteConnection, *FLiteQuery, false, *FQueryParams,
+                                                           MasterCameraList, MasterLensList);
+    if (count > 0) {
+        int max = 0;
+        while (!FLiteQuery->Eof()) {
+            const int photos = FLiteQuery->Fields(1).AsInteger();
+            if (photos > 0) {
+                double av = 0.0;
+                try {
+                    av = FLiteQuery->Fields(0).AsFloat();
+                } catch (const ELiteError &) {
+                    av = 0.0; // no number: counts as 0
+                }
+                auto item = std::make_unique<TLrListItem>();
+                item->SetDblValue(av);
+                item->SetDisplayName(ApertureToFNumber(av));
+                item->SetDBCount(photos);
+                item->SetSelected(true);
+                if (item->DBCount() > max) {
+                    max = item->DBCount();
+                    ApertureMostPopular = item.get();
+                }
+                ApertureList.push_back(std::move(item));
+            }
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadFocalLengthList()
+{
+    FocalLengthMostPopular = nullptr;
+    FocalLengthList.clear();
+    const int count = TTSRQuery::GetLensSummaryForFocalLength(*FLiteConnection, *FLiteQuery, false, *FQueryParams,
+                                                              MasterCameraList, MasterLensList);
+    if (count > 0) {
+        // Rows come in ascending stored focal length, so the rows of one whole
+        // millimetre are adjacent and merge into the last item.
+        TLrListItem *last = nullptr;
+        while (!FLiteQuery->Eof()) {
+            const TLiteField &value = FLiteQuery->Fields(0);
+            const int fl = value.IsNull() ? 0 : TruncToInt(value.AsFloat());
+            const int photos = FLiteQuery->Fields(1).AsInteger();
+            if (last != nullptr && last->IntValue() == fl) {
+                last->SetDBCount(last->DBCount() + photos);
+            } else {
+                auto item = std::make_unique<TLrListItem>();
+                item->SetIntValue(fl);
+                item->SetDisplayName(QString::number(fl) + QStringLiteral("mm"));
+                item->SetDBCount(photos);
+                item->SetSelected(true);
+                last = item.get();
+                FocalLengthList.push_back(std::move(item));
+            }
+            FLiteQuery->Next();
+        }
+        FocalLengthMostPopular = MostPopularOf(FocalLengthList);
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadFileFormatList()
+{
+    FileFormatMostPopular = nullptr;
+    FileFormatList.clear();
+    FileFormatTotal = 0;
+    const int count = TTSRQuery::GetFileFormatSummary(*FLiteConnection, *FLiteQuery, false, *FQueryParams,
+                                                      MasterCameraList, MasterLensList);
+    if (count > 0) {
+        int max = 0;
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetSelected(true);
+            FileFormatTotal += item->DBCount();
+            if (item->DBCount() > max) {
+                max = item->DBCount();
+                FileFormatMostPopular = item.get();
+            }
+            FileFormatList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadVolumeList()
+{
+    VolumeList.clear();
+    const int count =
+        TTSRQuery::GetFileVolumeSummary(*FLiteConnection, *FLiteQuery, *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetDisplayName(FLiteQuery->Fields(3).AsString());
+            item->SetSelected(true);
+            VolumeList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+void TLrDatabase::LoadRatingList()
+{
+    RatingList.clear();
+    const int count =
+        TTSRQuery::GetRatingsInfo(*FLiteConnection, *FLiteQuery, *FQueryParams, MasterCameraList, MasterLensList);
+    if (count > 0) {
+        while (!FLiteQuery->Eof()) {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
+            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
+            item->SetSelected(true);
+            RatingList.push_back(std::move(item));
+            FLiteQuery->Next();
+        }
+    }
+    FLiteQuery->Close();
+}
+
+int TLrDatabase::GetRatingCount(int AStarRating) const
+{
+    const QString wanted = QString::number(AStarRating);
+    for (const auto &item : RatingList) {
+        if (item->DisplayName() == wanted)
+            return item->DBCount();
+    }
+    return 0;
+}
+
+int TLrDatabase::CameraFilteringCount() const
+{
+    return SelectedCount(MasterCameraList);
+}
+
+int TLrDatabase::LensFilteringCount() const
+{
+    return SelectedCount(MasterLensList);
+}
+
+bool TLrDatabase::HasCameraFiltering() const
+{
+    const int n = CameraFilteringCount();
+    return n != 0 && n < static_cast<int>(MasterCameraList.size());
+}
+
+bool TLrDatabase::HasLensFiltering() const
+{
+    const int n = LensFilteringCount();
+    return n != 0 && n < static_cast<int>(MasterLensList.size());
+}
+
+bool TLrDatabase::HasAnyFiltering() const
+{
+    return HasCameraFiltering() || HasLensFiltering();
+}
+
+void TLrDatabase::SortList(TLrListItemList &AList, bool AAscending, const TCompare &ACompare)
+{
+    // Descending applies the comparison to (Right, Left): the exact reverse.
+    std::sort(AList.begin(), AList.end(), [&](const auto &ALeft, const auto &ARight) {
+        return AAscending ? ACompare(*ALeft, *ARight) < 0 : ACompare(*ARight, *ALeft) < 0;
+    });
+}
+
+void TLrDatabase::SortCameraList(bool AByName, bool AAscending)
+{
+    if (AByName)
+        SortCameraListDisplayName(AAscending);
+    else
+        SortCameraListCount(AAscending);
+}
+
+void TLrDatabase::SortISOList(bool AByName, bool AAscending)
+{
+    if (AByName)
+        SortISOListISORating(AAscending);
+    else
+        SortISOListCount(AAscending);
+}
+
+void TLrDatabase::SortApertureList(bool AByName, bool AAscending)
+{
+    if (AByName)
+        SortApertureListDisplayName(AAscending);
+    else
+        SortApertureListCount(AAscending);
+}
+
+void TLrDatabase::SortLensList(bool AByName, bool AAscending)
+{
+    if (AByName)
+        SortLensListDisplayName(AAscending);
+    else
+        SortLensListCount(AAscending);
+}
+
+void TLrDatabase::SortFocalLengthList(bool AByName, bool AAscending)
+{
+    if (AByName)
+        SortFocalLengthListDisplayName(AAscending);
+    else
+        SortFocalLengthListCount(AAscending);
+}
+
+void TLrDatabase::SortFileFormatList(bool AByName, bool AAscending)
+{
+    if (AByName)
+        SortFileFormatListFormat(AAscending);
+    else
+        SortFileFormatListCount(AAscending);
+}
+
+void TLrDatabase::SortCameraListDisplayName(bool AAscending)
+{
+    SortList(CameraList, AAscending, [](const TLrListItem &L, const TLrListItem &R) {
+        return CompareTextCaseFolded(L.DisplayName(), R.DisplayName());
+    });
+}
+
+void TLrDatabase::SortCameraListCount(bool AAscending)
+{
+    SortList(CameraList, AAscending, CompareCountThenCaseFolded);
+}
+
+void TLrDatabase::SortISOListISORating(bool AAscending)
+{
+    SortList(ISOList, AAscending,
+             [](const TLrListItem &L, const TLrListItem &R) { return CompareValues(L.IntValue(), R.IntValue()); });
+}
+
+void TLrDatabase::SortISOListCount(bool AAscending)
+{
+    SortList(ISOList, AAscending, CompareCountThenCaseFolded);
+}
+
+void TLrDatabase::SortLensListDisplayName(bool AAscending)
+{
+    SortList(LensList, AAscending, [](const TLrListItem &L, const TLrListItem &R) {
+        return CompareTextOrdinal(L.DisplayName(), R.DisplayName());
+    });
+}
+
+void TLrDatabase::SortLensListCount(bool AAscending)
+{
+    SortList(LensList, AAscending, CompareCountThenCaseFolded);
+}
+
+void TLrDatabase::SortApertureListDisplayName(bool AAscending)
+{
+    SortList(ApertureList, AAscending,
+             [](const TLrListItem &L, const TLrListItem &R) { return CompareValues(L.DblValue(), R.DblValue()); });
+}
+
+void TLrDatabase::SortApertureListCount(bool AAscending)
+{
+    SortList(ApertureList, AAscending, CompareCountThenCaseFolded);
+}
+
+void TLrDatabase::SortFocalLengthListDisplayName(bool AAscending)
+{
+    SortList(FocalLengthList, AAscending,
+             [](const TLrListItem &L, const TLrListItem &R) { return CompareValues(L.IntValue(), R.IntValue()); });
+}
+
+void TLrDatabase::SortFocalLengthListCount(bool AAscending)
+{
+    SortList(FocalLengthList, AAscending, CompareCountThenCaseFolded);
+}
+
+void TLrDatabase::SortFileFormatListFormat(bool AAscending)
+{
+    SortList(FileFormatList, AAscending, [](const TLrListItem &L, const TLrListItem &R) {
+        return CompareTextOrdinal(L.DisplayName(), R.DisplayName());
+    });
+}
+
+void TLrDatabase::SortFileFormatListCount(bool AAscending)
+{
+    SortList(FileFormatList, AAscending,
+             [](const TLrListItem &L, const TLrListItem &R) { return CompareValues(L.DBCount(), R.DBCount()); });
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "LiteAccess.h"
+#include "TSR.Types.h"
+
+// The catalog database object: opens one Lightroom catalog strictly read-only,
+// reads its facts and master camera and lens lists, and holds the statistics
+// lists. Main thread only.
+class TLrDatabase : public QObject
+{
+public:
+    explicit TLrDatabase(QObject *AOwner = nullptr);
+    ~TLrDatabase() override;
+    TLrDatabase(const TLrDatabase &) = delete;
+    TLrDatabase &operator=(const TLrDatabase &) = delete;
+
+    // Closes what is open, checks the file and connects. Never raises; the
+    // message of a refusal is kept in LastError().
+    TTSRDatabaseOpenResult OpenCatalog(const QString &AFileName);
+    // Leaves every file of the catalog untouched. Always True.
+    bool CloseCatalog();
+    // Empties the result lists, and the master lists unless ARetainMasterLists.
+    void ClearLists(bool ARetainMasterLists);
+    void GetMasterGearLists();
+
+    // Loads the eight statistics lists under QueryParams() and the Selected
+    // flags of the master lists. Errors of the statements reach the caller.
+    void GetPrimaryLists();
+    // Photos with that star rating under the current filters; 0 when none.
+    int GetRatingCount(int AStarRating) const;
+
+    void SortCameraList(bool AByName, bool AAscending);
+    void SortISOList(bool AByName, bool AAscending);
+    void SortApertureList(bool AByName, bool AAscending);
+    void SortLensList(bool AByName, bool AAscending);
+    void SortFocalLengthList(bool AByName, bool AAscending);
+    void SortFileFormatList(bool AByName, bool AAscending);
+
+    int CameraFilteringCount() const;
+    int LensFilteringCount() const;
+    bool HasCameraFiltering() const;
+    bool HasLensFiltering() const;
+    bool HasAnyFiltering() const;
+
+    const QString &CatalogFileName() const { return FCatalogFileName; }
+    bool CatalogLoaded() const { return FCatalogLoaded; }
+    const QString &CatalogLastBackup() const { return FCatalogLastBackup; }
+    const QString &CatalogLastOptimize() const { return FCatalogLastOptimize; }
+    const QDateTime &CatalogLastBackupDate() const { return FCatalogLastBackupDate; }
+    const QDateTime &CatalogLastOptimizeDate() const { return FCatalogLastOptimizeDate; }
+    qint64 FileSize() const { return FFileSize; }
+    const QString &LastError() const { return FLastError; }
+    void SetLastError(const QString &AValue) { FLastError = AValue; }
+    TLrQueryParams &QueryParams() { return *FQueryParams; }
+    const TLrQueryParams &QueryParams() const { return *FQueryParams; }
+    void SetQueryParams(const TLrQueryParams &AValue) { *FQueryParams = AValue; }
+
+    // The URI parameters that open AFileName without writing anything beside
+    // it; see the definition for the cases.
+    static QString ReadOnlyUriParameters(const QString &AFileName);
+
+    // Turns SQLite's "YYYY-MM-DD HH:MM:SS" into a date-time; ADefault when
+    // the text has no blank or no valid date. Exposed for tests.
+    static QDateTime SQLDateTimeToDateTime(const QString &S, const QDateTime &ADefault);
+
+    // Master lists: every camera and lens of the catalog; their Selected
+    // flags are the camera/lens filter that the main window sets.
+    TLrListItemList MasterCameraList;
+    TLrListItemList MasterLensList;
+    TLrListItemList CameraList;
+    TLrListItem *CameraMostPopular = nullptr;
+    TLrListItemList ISOList;
+    TLrListItem *ISOMostPopular = nullptr;
+    TLrListItemList LensList;
+    TLrListItem *LensMostPopular = nullptr;
+    TLrListItemList ApertureList;
+    TLrListItem *ApertureMostPopular = nullptr;
+    TLrListItemList FocalLengthList;
+    TLrListItem *FocalLengthMostPopular = nullptr;
+    TLrListItemList FileFormatList;
+    TLrListItem *FileFormatMostPopular = nullptr;
+    int FileFormatTotal = 0;
+    TLrListItemList VolumeList;
+    TLrListItemList RatingList;
+
+private:
+    using TCompare = std::function<int(const TLrListItem &, const TLrListItem &)>;
+
+    void ResetCatalogState();
+    void ReadCatalogInfo();
+    static QString NextDatePart(QString &S);
+
+    void LoadMasterCameraList();
+    void LoadMasterLensList();
+    void LoadCameraList();
+    void LoadISOList();
+    void LoadLensList();
+    void LoadApertureList();
+    void LoadFocalLengthList();
+    void LoadFileFormatList();
+    void LoadVolumeList();
+    void LoadRatingList();
+
+    void SortCameraListDisplayName(bool AAscending);
+    void SortCameraListCount(bool AAscending);
+    void SortISOListISORating(bool AAscending);
+    void SortISOListCount(bool AAscending);
+    void SortLensListDisplayName(bool AAscending);
+    void SortLensListCount(bool AAscending);
+    void SortApertureListDisplayName(bool AAscending);
+    void SortApertureListCount(bool AAscending);
+    void SortFocalLengthListDisplayName(bool AAscending);
+    void SortFocalLengthListCount(bool AAscending);
+    void SortFileFormatListFormat(bool AAscending);
+    void SortFileFormatListCount(bool AAscending);
+    static void SortList(TLrListItemList &AList, bool AAscending, const TCompare &ACompare);
+
+    QString FCatalogFileName;
+    bool FCatalogLoaded = false;
+    std::unique_ptr<TLiteConnection> FLiteConnection;
+    std::unique_ptr<TLiteQuery> FLiteQuery;
+    QString FLastError;
+    qint64 FFileSize = 0;
+    QString FCatalogLastBackup;
+    QString FCatalogLastOptimize;
+    QDateTime FCatalogLastBackupDate;
+    QDateTime FCatalogLastOptimizeDate;
+    std::unique_ptr<TLrQueryParams> FQueryParams;
+};
