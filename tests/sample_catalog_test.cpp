@@ -1,0 +1,188 @@
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include "LiteAccess.h"
+#include "QtPrinters.h"
+#include "TSR.Queries.h"
+
+namespace {
+
+QString Generator()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath("../tools/make_sample_catalog");
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    QString errors;
+};
+
+ToolRun Generate(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(Generator(), arguments);
+    ToolRun run;
+    if (!process.waitForFinished(600000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+QByteArray Bytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Reads the catalog without leaving any side file beside it.
+struct Reader {
+    TLiteConnection connection;
+    TLiteQuery query;
+    explicit Reader(const QString &path)
+    {
+        connection.SetDatabase(path);
+        connection.SetUriParameters("mode=ro&immutable=1");
+        connection.Connect();
+        query.SetConnection(&connection);
+    }
+    QString Value(const QString &sql)
+    {
+        query.SetSQL(sql);
+        query.Open();
+        const QString value = query.Fields(0).AsString();
+        query.Close();
+        return value;
+    }
+    int Count(const QString &sql) { return Value(sql).toInt(); }
+    QSet<QString> Column(const QString &sql)
+    {
+        QSet<QString> values;
+        query.SetSQL(sql);
+        for (query.Open(); !query.Eof(); query.Next())
+            values.insert(query.Fields(0).AsString());
+        query.Close();
+        return values;
+    }
+};
+
+} // namespace
+
+TEST(SampleCatalog, HasARealisticSpread)
+{
+    ASSERT_TRUE(QFile::exists(Generator())) << Generator().toStdString();
+    QTemporaryDir dir;
+    const QString path = dir.filePath("Sample Ünïcode #1.lrcat");
+    const ToolRun run = Generate({"--photos", "3000", "--seed", "5", path});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+
+    // A write-ahead-log catalog, checkpointed, with nothing beside it.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"Sample Ünïcode #1.lrcat"});
+    EXPECT_EQ(Bytes(path).mid(18, 2), QByteArray("\x02\x02"));
+
+    Reader db(path);
+    EXPECT_EQ(db.Count("SELECT count(*) FROM Adobe_images"), 3000);
+
+    for (const QString table : {"AgInternedExifCameraModel", "AgInternedExifLens"}) {
+        SCOPED_TRACE(table.toStdString());
+        EXPECT_GE(db.Count("SELECT count(DISTINCT value) FROM " + table), 12);
+        EXPECT_GT(db.Count("SELECT count(*) FROM " + table + " WHERE value LIKE '%''%' AND value LIKE '%\"%'"), 0);
+        EXPECT_GT(db.Count("SELECT count(*) FROM " + table + " WHERE value GLOB '*[^ -~]*'"), 0);
+        EXPECT_GT(db.Count("SELECT count(*) FROM " + table + " a JOIN " + table +
+                           " b ON lower(a.value) = lower(b.value) AND a.value <> b.value"),
+                  0);
+    }
+
+    const QString exif = " FROM AgHarvestedExifMetadata";
+    EXPECT_EQ(db.Column("SELECT DISTINCT typeof(isoSpeedRating)" + exif), (QSet<QString>{"integer", "real", "null"}));
+    EXPECT_EQ(db.Column("SELECT DISTINCT typeof(aperture)" + exif), (QSet<QString>{"real", "null"}));
+    EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE aperture = 4.970854"), 0);
+    EXPECT_EQ(db.Column("SELECT DISTINCT typeof(focalLength)" + exif), (QSet<QString>{"real", "null"}));
+    EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE focalLength <> round(focalLength)"), 0);
+    EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE cameraModelRef IS NULL"), 0);
+    EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE lensRef IS NULL"), 0);
+    EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE dateDay IS NULL"), 0);
+    EXPECT_GE(db.Count("SELECT count(DISTINCT dateYear)" + exif), 5);
+
+    // '#' stands for GLOB's one-character wildcard.
+    for (QString pattern : {"####-##-##T##:##:##", "####-##-##T##:##:##.##", "####-##-##T##:##:##[+-]##:##"}) {
+        pattern.replace('#', '?');
+        EXPECT_GT(db.Count("SELECT count(*) FROM Adobe_images WHERE captureTime GLOB '" + pattern + "'"), 0)
+            << pattern.toStdString();
+    }
+    EXPECT_GT(db.Count("SELECT count(*) FROM Adobe_images WHERE captureTime IS NULL"), 0);
+    EXPECT_EQ(db.Column("SELECT DISTINCT fileFormat FROM Adobe_images"),
+              (QSet<QString>{"RAW", "JPG", "DNG", "TIFF", "VIDEO", "PSD", "HEIC"}));
+    EXPECT_EQ(db.Column("SELECT DISTINCT rating FROM Adobe_images"), (QSet<QString>{"", "0", "1", "2", "3", "4", "5"}));
+    EXPECT_EQ(db.Column("SELECT DISTINCT typeof(rating) FROM Adobe_images"), (QSet<QString>{"integer", "real", "null"}));
+
+    // The two catalog facts are seconds since 2001 and read back as dates.
+    ASSERT_TRUE(TTSRQuery::GetCatalogInfo(db.connection, db.query));
+    EXPECT_EQ(db.query.RecordCount(), 2);
+    for (; !db.query.Eof(); db.query.Next())
+        EXPECT_TRUE(db.query.FieldByName("value").AsString().startsWith("2024-")) << db.query.FieldByName("value").AsString().toStdString();
+
+    const TLrQueryParams none;
+    const TLrListItemList noGear;
+    EXPECT_GE(TTSRQuery::GetCameraSummary(db.connection, db.query, TTSRQuerySortType::QuerySortItem, true, none, noGear,
+                                          noGear),
+              12);
+}
+
+TEST(SampleCatalog, SameSeedSameBytes)
+{
+    QTemporaryDir dir;
+    for (const char *name : {"a.lrcat", "b.lrcat"})
+        ASSERT_EQ(Generate({"--photos", "500", "--seed", "42", dir.filePath(name)}).exitCode, 0);
+    ASSERT_EQ(Generate({"--photos", "500", "--seed", "43", dir.filePath("c.lrcat")}).exitCode, 0);
+    EXPECT_EQ(Bytes(dir.filePath("a.lrcat")), Bytes(dir.filePath("b.lrcat")));
+    EXPECT_NE(Bytes(dir.filePath("a.lrcat")), Bytes(dir.filePath("c.lrcat")));
+}
+
+TEST(SampleCatalog, RollbackJournalOnRequest)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("delete.lrcat");
+    ASSERT_EQ(Generate({"--journal", "delete", "--photos", "10", "--seed", "1", path}).exitCode, 0);
+    EXPECT_EQ(Bytes(path).mid(18, 2), QByteArray("\x01\x01"));
+    EXPECT_EQ(Reader(path).Count("SELECT count(*) FROM Adobe_images"), 10);
+}
+
+TEST(SampleCatalog, RefusesExistingFilesAndBadArguments)
+{
+    QTemporaryDir dir;
+    const QString existing = dir.filePath("existing.lrcat");
+    {
+        QFile f(existing);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    const ToolRun refused = Generate({"--photos", "10", "--seed", "1", existing});
+    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_TRUE(refused.errors.contains("already exists")) << refused.errors.toStdString();
+    EXPECT_EQ(Bytes(existing), QByteArray("keep me"));
+
+    const QString fresh = dir.filePath("fresh.lrcat");
+    const QStringList bad[] = {
+        {},
+        {"--photos", "10"},
+        {"--photos", fresh},
+        {"--photos", "-1", fresh},
+        {"--photos", "ten", fresh},
+        {"--seed", "1x", fresh},
+        {"--journal", "truncate", fresh},
+        {"--bogus", fresh},
+        {fresh, dir.filePath("second.lrcat")},
+    };
+    for (const QStringList &arguments : bad) {
+        const ToolRun run = Generate(arguments);
+        EXPECT_NE(run.exitCode, 0) << arguments.join(' ').toStdString();
+        EXPECT_FALSE(run.errors.isEmpty()) << arguments.join(' ').toStdString();
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.lrcat"});
+}
