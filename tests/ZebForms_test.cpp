@@ -270,6 +270,14 @@ TEST_F(FormsTest, AFailedWriteLeavesTheOldFileWhole)
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(ReadFile(file), old);
     QFile::setPermissions(own.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+
+    // A file that cannot be read is not replaced by one holding only this window.
+    QFile::setPermissions(file, QFileDevice::WriteOwner);
+    error.clear();
+    EXPECT_FALSE(TzebForms::SavePosition(file, w, "frmAbout", &error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    EXPECT_EQ(ReadFile(file), old);
 }
 
 TEST_F(FormsTest, RealWidgetRoundTrip)
