@@ -3,6 +3,7 @@
 // memory that takes.
 //
 //   tsr_benchmark [--runs N] CATALOG      medians, ratio ours/raw, peak memory
+//   tsr_benchmark --detail CATALOG        also each statement alone, ours/raw
 //   tsr_benchmark --dump CATALOG          every list after one refresh
 //
 // The catalog is only read, exactly as the program reads it.
@@ -19,6 +20,7 @@
 #include "TSR.Queries.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <functional>
 #include <vector>
@@ -62,12 +64,25 @@ double Median(std::vector<double> AValues)
     return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
 }
 
-double TimeMs(const std::function<void()> &AWork)
+double ThreadCpuMs()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) / 1e6;
+}
+
+// Wall time of AWork in ms; its CPU time (this thread) goes to ACpuMs when given.
+// On a busy machine the CPU time is the steadier of the two.
+double TimeMs(const std::function<void()> &AWork, std::vector<double> *ACpuMs = nullptr)
 {
     QElapsedTimer timer;
+    const double cpu = ThreadCpuMs();
     timer.start();
     AWork();
-    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    const double wall = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (ACpuMs != nullptr)
+        ACpuMs->push_back(ThreadCpuMs() - cpu);
+    return wall;
 }
 
 // The statement texts of one refresh, in the order GetPrimaryLists runs them,
@@ -163,7 +178,7 @@ void Dump(TLrDatabase &ADb)
 
 int Usage()
 {
-    std::fprintf(stderr, "usage: tsr_benchmark [--runs N] [--dump] CATALOG.lrcat\n");
+    std::fprintf(stderr, "usage: tsr_benchmark [--runs N] [--detail] [--dump] CATALOG.lrcat\n");
     return 2;
 }
 
@@ -177,11 +192,14 @@ int main(int argc, char *argv[])
 
     int runs = 7;
     bool dump = false;
+    bool detail = false;
     QString path;
     const QStringList args = app.arguments();
     for (int i = 1; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--dump")) {
             dump = true;
+        } else if (args[i] == QLatin1String("--detail")) {
+            detail = true;
         } else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
             bool ok = false;
             runs = args[++i].toInt(&ok);
@@ -229,23 +247,56 @@ int main(int argc, char *argv[])
     }
     sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
 
-    // Alternate the two so that neither profits from running second.
-    std::vector<double> oursMs, rawMs;
+    // One round of each first, so both start with the file in the OS cache;
+    // then alternate them so that neither profits from running second.
+    {
+        qint64 rows = 0;
+        db.ClearLists(true);
+        db.GetPrimaryLists();
+        if (!RunRaw(raw, texts, rows))
+            return 1;
+    }
+    std::vector<double> oursMs, rawMs, oursCpuMs, rawCpuMs;
     qint64 rawRows = 0;
     for (int i = 0; i < runs; ++i) {
-        oursMs.push_back(TimeMs([&] {
-            db.ClearLists(true);
-            db.GetPrimaryLists();
-        }));
+        oursMs.push_back(TimeMs(
+            [&] {
+                db.ClearLists(true);
+                db.GetPrimaryLists();
+            },
+            &oursCpuMs));
         bool ok = true;
-        rawMs.push_back(TimeMs([&] { ok = RunRaw(raw, texts, rawRows); }));
+        rawMs.push_back(TimeMs([&] { ok = RunRaw(raw, texts, rawRows); }, &rawCpuMs));
         if (!ok)
             return 1;
+    }
+    if (detail) {
+        // Each statement alone: through our query layer and straight through SQLite.
+        TLiteConnection connection;
+        connection.SetDatabase(path);
+        connection.SetUriParameters(TLrDatabase::ReadOnlyUriParameters(path));
+        connection.Connect();
+        TLiteQuery query;
+        query.SetConnection(&connection);
+        for (const QString &text : texts) {
+            std::vector<double> layer, plain;
+            for (int i = 0; i < runs; ++i) {
+                layer.push_back(TimeMs([&] {
+                    query.SetSQL(text);
+                    query.Open();
+                    query.Close();
+                }));
+                plain.push_back(TimeMs([&] { RunRaw(raw, {text}, rawRows); }));
+            }
+            Out() << QString::number(Median(layer), 'f', 1) << " ms / " << QString::number(Median(plain), 'f', 1)
+                  << " ms: " << text.left(90) << "\n";
+        }
     }
     sqlite3_close(raw);
     const qint64 peakKiB = StatusKiB("VmHWM");
 
     const double open = Median(openMs), ours = Median(oursMs), rawMedian = Median(rawMs);
+    const double oursCpu = Median(oursCpuMs), rawCpu = Median(rawCpuMs);
     Out() << "catalog: " << path << " (" << db.FileSize() << " bytes, "
           << db.FileFormatTotal << " photos counted by the file-format list)\n"
           << "runs: " << runs << "\n"
@@ -254,6 +305,9 @@ int main(int argc, char *argv[])
           << "refresh median, raw SQLite (same " << texts.size()
           << " statements): " << QString::number(rawMedian, 'f', 1) << " ms\n"
           << "ratio ours/raw: " << QString::number(rawMedian > 0 ? ours / rawMedian : 0, 'f', 3) << "\n"
+          << "refresh CPU-time medians: ours " << QString::number(oursCpu, 'f', 1) << " ms, raw "
+          << QString::number(rawCpu, 'f', 1) << " ms, ratio " << QString::number(rawCpu > 0 ? oursCpu / rawCpu : 0, 'f', 3)
+          << "\n"
           << "peak RSS above the empty process: "
           << QString::number(static_cast<double>(peakKiB - emptyKiB) / 1024.0, 'f', 1) << " MiB (empty process "
           << QString::number(static_cast<double>(emptyKiB) / 1024.0, 'f', 1) << " MiB)\n";
