@@ -275,9 +275,11 @@ std::uint64_t ShiftRightRounded(std::uint64_t X, int AShift)
     return (rem > half || (rem == half && (q & 1))) ? q + 1 : q;
 }
 
+// Identifiers and names of the stream compare without regard to (ASCII) case.
+// A need not end with a zero byte.
 bool SameIdent(const QByteArray &A, const char *B)
 {
-    return qstricmp(A.constData(), B) == 0 && A.size() == qsizetype(std::strlen(B));
+    return A.size() == qsizetype(std::strlen(B)) && qstrnicmp(A.constData(), B, size_t(A.size())) == 0;
 }
 
 } // namespace
@@ -636,7 +638,7 @@ struct TStreamValue
     TValueType Type = TValueType::Null;
     qint64 Int = 0;       // the integer types; 0/1 for False/True
     double Float = 0;     // the float types
-    QByteArray Bytes;     // Ident, and the 8-bit strings
+    QByteArray Bytes;     // Ident, and the 8-bit strings (a view into the input)
     QString Text;         // the UTF-16 string
 };
 
@@ -694,7 +696,8 @@ public:
             return Fail(QStringLiteral("A length of %1 bytes runs past the end of the file").arg(ACount));
         if (!Take(qsizetype(ACount), p))
             return false;
-        AValue = QByteArray(reinterpret_cast<const char *>(p), qsizetype(ACount));
+        // A view into the input: nothing is copied before it is needed.
+        AValue = QByteArray::fromRawData(reinterpret_cast<const char *>(p), qsizetype(ACount));
         return true;
     }
 
@@ -782,9 +785,10 @@ public:
             QByteArray bytes;
             if (!Bytes(qint64(units) * 2, bytes))
                 return false;
-            AValue.Text.resize(qsizetype(units));
+            AValue.Text = QString(qsizetype(units), Qt::Uninitialized);
+            QChar *text = AValue.Text.data();
             for (qsizetype i = 0; i < qsizetype(units); ++i)
-                AValue.Text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
+                text[i] = QChar(qFromLittleEndian<quint16>(bytes.constData() + 2 * i));
             return true;
         }
         default:
@@ -920,7 +924,12 @@ QByteArray TTSRSettingsStream::Write(const TTSRSettings &ASettings)
             writer.Integer(qint32(value.Int));
             break;
         case TPropertyKind::Enumeration:
-            writer.Ident(info.Idents[size_t(value.Int)]);
+            // A value outside the enumeration (a cast gone wrong) has no
+            // identifier; its ordinal makes the reader stop there, not crash.
+            if (value.Int >= 0 && value.Int < qint64(info.Idents.size()))
+                writer.Ident(info.Idents[size_t(value.Int)]);
+            else
+                writer.Integer(qint32(value.Int));
             break;
         case TPropertyKind::Color: {
             const QByteArray ident = AlphaColorToIdent(quint32(value.Int));

@@ -869,3 +869,23 @@ TEST(TTSRSettingsStream, FileCutAtEveryByteKeepsWhatWasWhole)
 }
 
 } // namespace
+
+namespace {
+
+TEST(TTSRSettingsStream, ValueOutsideItsEnumerationIsWrittenSoReadingStopsThere)
+{
+    TTSRSettings s;
+    s.SetCaptionKind(TTSRCaptionKind::CaptionNone);
+    s.SetThemeKind(static_cast<TTSRThemeKind>(9));
+    s.SetShowAnimations(false);
+    const QByteArray data = TTSRSettingsStream::Write(s);
+    EXPECT_EQ(ValueOf(data, "ThemeKind", "CameraUsageItems").toHex(' '), Hex("02 09").toHex(' '));
+
+    TTSRSettings read;
+    EXPECT_FALSE(TTSRSettingsStream::Read(data, read).Complete);
+    EXPECT_EQ(read.CaptionKind(), TTSRCaptionKind::CaptionNone);
+    EXPECT_EQ(read.ThemeKind(), TTSRThemeKind::Gray);
+    EXPECT_TRUE(read.ShowAnimations());
+}
+
+} // namespace
