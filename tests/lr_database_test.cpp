@@ -15,6 +15,7 @@
 #include "TSR.LRDatabase.h"
 #include "Unprivileged.h"
 
+#include <climits>
 #include <ctime>
 #include <sys/stat.h>
 
@@ -562,6 +563,29 @@ TEST(PrimaryLists, AllCountsZeroHaveNoMostPopular)
     db.GetPrimaryLists();
     EXPECT_EQ(Items(db.CameraList), QStringList{"Unknown camera|0"});
     EXPECT_EQ(db.CameraMostPopular, nullptr);
+}
+
+// A damaged catalog may hold values far beyond any camera's; they are held at
+// the ends of the 32-bit range instead of overflowing.
+TEST(PrimaryLists, OutOfRangeValuesAreHeld)
+{
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera("X100V");
+    const int lens = catalog.AddLens("23mm");
+    for (const double value : {1e12, -1e12}) {
+        FixturePhoto photo;
+        photo.cameraModelRef = camera;
+        photo.lensRef = lens;
+        photo.captureTime = "2021-06-01T08:00:00";
+        photo.isoSpeedRating = value;
+        photo.focalLength = value;
+        catalog.AddPhoto(photo);
+    }
+    TLrDatabase db;
+    ASSERT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess) << db.LastError().toStdString();
+    db.GetPrimaryLists();
+    EXPECT_EQ(IntValues(db.ISOList), (QList<int>{INT_MIN, INT_MAX}));
+    EXPECT_EQ(IntValues(db.FocalLengthList), (QList<int>{INT_MIN, INT_MAX}));
 }
 
 TEST(PrimaryLists, AnUnreadableValueStopsTheRefresh)
