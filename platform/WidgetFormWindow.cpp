@@ -50,9 +50,19 @@ void WidgetFormWindow::SetWindowState(TWindowState AState)
     if (!FWidget)
         return;
     switch (AState) {
-    case TWindowState::wsNormal:
-        FWidget->setWindowState(FWidget->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen));
+    case TWindowState::wsNormal: {
+        const Qt::WindowStates st = FWidget->windowState();
+        const Qt::WindowStates special = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
+        if (!(st & special))
+            break;
+        const QRect normal = FWidget->normalGeometry();
+        FWidget->setWindowState(st & ~special);
+        // Some window systems apply the state later; the normal bounds must
+        // read back at once.
+        if (normal.isValid())
+            FWidget->setGeometry(normal);
         break;
+    }
     case TWindowState::wsMinimized:
         FWidget->setWindowState((FWidget->windowState() & ~Qt::WindowMaximized) | Qt::WindowMinimized);
         break;

@@ -298,3 +298,28 @@ TEST_F(FormsTest, RealWidgetRoundTrip)
     EXPECT_EQ(other.geometry(), QRect(300, 200, 640, 480));
     EXPECT_EQ(o.WindowState(), TWindowState::wsNormal);
 }
+
+TEST_F(FormsTest, RealMaximizedWidgetSavesItsNormalBounds)
+{
+    QWidget widget;
+    widget.setObjectName("frmTSRMain");
+    widget.setGeometry(120, 80, 640, 480);
+    widget.show();
+    widget.showMaximized();
+    WidgetFormWindow w(&widget);
+    ASSERT_EQ(w.WindowState(), TWindowState::wsMaximized);
+    ASSERT_TRUE(TzebForms::SavePosition(File(), w));
+    EXPECT_EQ(w.WindowState(), TWindowState::wsNormal);
+    TRect pos;
+    TWindowState state;
+    ASSERT_TRUE(TzebForms::ReadFormValuesFromSaved(File(), &w, "frmTSRMain", pos, state));
+    EXPECT_EQ(state, TWindowState::wsMaximized);
+    EXPECT_EQ(pos, (TRect{120, 80, 760, 560}));
+
+    QWidget other;
+    other.setObjectName("frmTSRMain");
+    WidgetFormWindow o(&other);
+    ASSERT_TRUE(TzebForms::PositionIfSaved(File(), o, false));
+    EXPECT_EQ(o.WindowState(), TWindowState::wsMaximized);
+    EXPECT_EQ(other.normalGeometry(), QRect(120, 80, 640, 480));
+}
