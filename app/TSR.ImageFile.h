@@ -1,0 +1,23 @@
+#pragma once
+
+// Writes an image to a file whose extension picks the format: PNG, JPEG and
+// BMP through Qt's writers, GIF through giflib (Qt has no GIF writer).
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+class TTSRImageFile
+{
+public:
+    TTSRImageFile() = delete;
+
+    // Writes |AImage| to |AFileName|. On failure returns False and sets
+    // |AError| to a readable message (the file cannot be created, the
+    // extension names no image type, the encoder failed).
+    static bool Save(const QImage &AImage, const QString &AFileName, QString &AError);
+
+    // The image in GIF form (256 colours at most), or an empty array with
+    // |AError| set.
+    static QByteArray EncodeGif(const QImage &AImage, QString &AError);
+};
