@@ -1,0 +1,197 @@
+#include "TSR.Animations.h"
+
+#include <QLabel>
+#include <QPainter>
+
+#include <cmath>
+
+namespace {
+
+int Milliseconds(double ASeconds)
+{
+    return std::max(1, static_cast<int>(std::lround(ASeconds * 1000)));
+}
+
+} // namespace
+
+// ------------------------------------------------------- TFloatAnimation
+
+TFloatAnimation::TFloatAnimation(QWidget *ATarget)
+    : QObject(ATarget)
+    , FTarget(ATarget)
+{
+    connect(&FAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &AValue) { Apply(AValue.toFloat()); });
+    connect(&FAnimation, &QAbstractAnimation::finished, this, &TFloatAnimation::Done);
+}
+
+void TFloatAnimation::Start()
+{
+    if (FRunning)
+        Stop();
+    FRunning = true;
+    FAnimation.setStartValue(FStartValue);
+    FAnimation.setEndValue(FStopValue);
+    FAnimation.setDuration(Milliseconds(FDuration));
+    FAnimation.setEasingCurve(FEasing);
+    Apply(FStartValue);
+    FAnimation.start();
+}
+
+void TFloatAnimation::Stop()
+{
+    if (!FRunning)
+        return;
+    FAnimation.stop();
+    Apply(FStopValue);
+    Done();
+}
+
+void TFloatAnimation::Apply(float AValue)
+{
+    if (!FTarget)
+        return;
+    const int v = static_cast<int>(std::lround(AValue));
+    if (FPropertyName == QLatin1String("Position.X"))
+        FTarget->move(v, FTarget->y());
+    else if (FPropertyName == QLatin1String("Position.Y"))
+        FTarget->move(FTarget->x(), v);
+}
+
+void TFloatAnimation::Done()
+{
+    if (!FRunning)
+        return;
+    FRunning = false;
+    emit Finish();
+}
+
+// ------------------------------------------------------- TColorAnimation
+
+TColorAnimation::TColorAnimation(QWidget *ATarget)
+    : QObject(ATarget)
+    , FTarget(ATarget)
+{
+    connect(&FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &AValue) {
+        if (FTarget)
+            SetTextColor(FTarget, AValue.value<QColor>().rgba());
+    });
+    connect(&FAnimation, &QAbstractAnimation::finished, this, [this] {
+        if (FRunning) {
+            FRunning = false;
+            emit Finish();
+        }
+    });
+}
+
+void TColorAnimation::Start()
+{
+    if (!FEnabled)
+        return;
+    if (FRunning)
+        Stop();
+    FRunning = true;
+    FAnimation.setStartValue(QColor::fromRgba(FStartValue));
+    FAnimation.setEndValue(QColor::fromRgba(FStopValue));
+    FAnimation.setDuration(Milliseconds(FDuration));
+    if (FTarget)
+        SetTextColor(FTarget, FStartValue);
+    FAnimation.start();
+}
+
+void TColorAnimation::Stop()
+{
+    if (!FRunning)
+        return;
+    FAnimation.stop();
+    if (FTarget)
+        SetTextColor(FTarget, FStopValue);
+    FRunning = false;
+    emit Finish();
+}
+
+void TColorAnimation::SetTextColor(QWidget *ATarget, QRgb AColor)
+{
+    QPalette palette = ATarget->palette();
+    palette.setColor(QPalette::WindowText, QColor::fromRgba(AColor));
+    palette.setColor(QPalette::Text, QColor::fromRgba(AColor));
+    ATarget->setPalette(palette);
+}
+
+// ---------------------------------------------------- TRotationAnimation
+
+TRotationAnimation::TRotationAnimation(TRotatingImage *ATarget)
+    : QObject(ATarget)
+    , FTarget(ATarget)
+{
+    // Key frames -20 degrees, 0 and +20 over two seconds, eased in and out.
+    FAnimation.setDuration(2000);
+    FAnimation.setStartValue(-20.0);
+    FAnimation.setKeyValueAt(0.5, 0.0);
+    FAnimation.setEndValue(20.0);
+    FAnimation.setEasingCurve(QEasingCurve::InOutCirc);
+    connect(&FAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &AValue) {
+        if (FTarget)
+            FTarget->SetRotationAngle(AValue.toDouble());
+    });
+    // There and back again, for as long as it runs.
+    connect(&FAnimation, &QAbstractAnimation::finished, this, [this] {
+        if (!FRunning)
+            return;
+        FBackwards = !FBackwards;
+        RunLeg();
+    });
+}
+
+void TRotationAnimation::Start()
+{
+    if (!FEnabled || FRunning)
+        return;
+    FRunning = true;
+    FBackwards = false;
+    RunLeg();
+}
+
+void TRotationAnimation::Stop()
+{
+    FRunning = false;
+    FAnimation.stop();
+}
+
+void TRotationAnimation::RunLeg()
+{
+    FAnimation.setDirection(FBackwards ? QAbstractAnimation::Backward : QAbstractAnimation::Forward);
+    FAnimation.start();
+}
+
+// -------------------------------------------------------- TRotatingImage
+
+TRotatingImage::TRotatingImage(QWidget *AParent)
+    : QWidget(AParent)
+{
+}
+
+void TRotatingImage::SetImage(const QImage &AImage)
+{
+    FImage = AImage;
+    update();
+}
+
+void TRotatingImage::SetRotationAngle(double AAngle)
+{
+    FAngle = AAngle;
+    update();
+}
+
+void TRotatingImage::paintEvent(QPaintEvent *)
+{
+    if (FImage.isNull())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.translate(width() / 2.0, height() / 2.0);
+    painter.rotate(FAngle);
+    const QSizeF size = QSizeF(FImage.size()).scaled(QSizeF(this->size()) * 0.8, Qt::KeepAspectRatio);
+    painter.drawImage(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), FImage);
+}

@@ -1,0 +1,131 @@
+#include "TSR.StyleBooks.h"
+
+#include <QApplication>
+#include <QColor>
+
+namespace {
+
+struct TColors
+{
+    const char *window;
+    const char *base;
+    const char *alternateBase;
+    const char *button;
+    const char *text;
+    const char *disabledText;
+    const char *highlight;
+    const char *highlightedText;
+    const char *link;
+    const char *header; // heading labels (the recent lists)
+    const char *tabSelected;
+    const char *border;
+};
+
+QPalette MakePalette(const TColors &C)
+{
+    QPalette p;
+    const QColor window(C.window), base(C.base), text(C.text), disabled(C.disabledText);
+    p.setColor(QPalette::Window, window);
+    p.setColor(QPalette::WindowText, text);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::AlternateBase, QColor(C.alternateBase));
+    p.setColor(QPalette::ToolTipBase, base);
+    p.setColor(QPalette::ToolTipText, text);
+    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::Button, QColor(C.button));
+    p.setColor(QPalette::ButtonText, text);
+    p.setColor(QPalette::BrightText, QColor(Qt::red));
+    p.setColor(QPalette::Highlight, QColor(C.highlight));
+    p.setColor(QPalette::HighlightedText, QColor(C.highlightedText));
+    p.setColor(QPalette::Link, QColor(C.link));
+    p.setColor(QPalette::Light, window.lighter(150));
+    p.setColor(QPalette::Midlight, window.lighter(120));
+    p.setColor(QPalette::Mid, window.darker(130));
+    p.setColor(QPalette::Dark, window.darker(160));
+    p.setColor(QPalette::Shadow, window.darker(250));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, disabled);
+    return p;
+}
+
+QString MakeStyleSheet(const TColors &C)
+{
+    return QStringLiteral(
+               "QTabWidget::pane { border: 1px solid %1; top: -1px; }"
+               "QTabBar::tab { background: %2; color: %3; border: 1px solid %1; padding: 6px 14px;"
+               " margin-right: 2px; border-top-left-radius: 4px; border-top-right-radius: 4px; }"
+               "QTabBar::tab:selected { background: %4; color: %5; }"
+               "QTabBar::tab:disabled { color: %6; }"
+               "QLabel[styleLookup=\"labelHeaderStyle\"] { color: %7; }"
+               "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: %6; }"
+               "QMenuBar { background: %8; color: %3; }"
+               "QMenuBar::item:selected { background: %9; color: %10; }")
+        .arg(C.border, C.button, C.text, C.tabSelected, C.highlightedText, C.disabledText, C.header, C.window,
+             C.highlight, C.highlightedText);
+}
+
+TTSRStyleBook Make(const char *AName, const TColors &AColors)
+{
+    return TTSRStyleBook(QString::fromLatin1(AName), MakePalette(AColors), MakeStyleSheet(AColors));
+}
+
+} // namespace
+
+TTSRStyleBook::TTSRStyleBook(const QString &AName, const QPalette &APalette, const QString &AStyleSheet)
+    : FName(AName)
+    , FPalette(APalette)
+    , FStyleSheet(AStyleSheet)
+{
+}
+
+void TTSRStyleBook::Apply() const
+{
+    QApplication::setPalette(FPalette);
+    qApp->setStyleSheet(FStyleSheet);
+}
+
+// Light grey with black text and steel-blue accents.
+const TTSRStyleBook &TTSRStyleBook::None()
+{
+    static const TTSRStyleBook book = Make(
+        "stylbkNone", {"#f0f0f0", "#ffffff", "#f5f5f5", "#e4e4e4", "#000000", "#8c8c8c", "#4682b4", "#ffffff",
+                       "#1e90ff", "#1e90ff", "#ffffff", "#b4b4b4"});
+    return book;
+}
+
+// Deep blue with white text and sky-blue accents.
+const TTSRStyleBook &TTSRStyleBook::Blue()
+{
+    static const TTSRStyleBook book = Make(
+        "stylbkBlue", {"#1c3450", "#142840", "#1a3048", "#2a4a6e", "#ffffff", "#7f93a8", "#60caed", "#0b1a2a",
+                       "#60caed", "#1e90ff", "#35608e", "#3d6189"});
+    return book;
+}
+
+// Charcoal with white text and mint accents.
+const TTSRStyleBook &TTSRStyleBook::Dark()
+{
+    static const TTSRStyleBook book = Make(
+        "stylbkDark", {"#2b2b2b", "#1f1f1f", "#262626", "#3a3a3a", "#ffffff", "#7a7a7a", "#89dcc8", "#102420",
+                       "#89dcc8", "#1e90ff", "#4a4a4a", "#4d4d4d"});
+    return book;
+}
+
+// Festive: pale aqua with black text and teal accents.
+const TTSRStyleBook &TTSRStyleBook::PuertoRico()
+{
+    static const TTSRStyleBook book = Make(
+        "stylbkPuertoRico", {"#e6f6f3", "#ffffff", "#f0faf8", "#bfe8e1", "#000000", "#7d9894", "#44beb0",
+                             "#ffffff", "#1e90ff", "#1e90ff", "#ffffff", "#8fd3c8"});
+    return book;
+}
+
+// Slate grey with white text and teal accents.
+const TTSRStyleBook &TTSRStyleBook::Gray()
+{
+    static const TTSRStyleBook book = Make(
+        "stylbkGray", {"#474a4f", "#393c40", "#404347", "#5a5e64", "#ffffff", "#8f949a", "#00a1a1", "#ffffff",
+                       "#00c8c8", "#1e90ff", "#666a71", "#62666c"});
+    return book;
+}
