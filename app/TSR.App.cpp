@@ -4,7 +4,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "ZEB.Files.h"
 
 TTSRApp *App = nullptr;
 
@@ -58,27 +59,10 @@ bool TTSRApp::SaveAppSettings()
 
     // The old file is replaced only by a complete new one: a full disk or a
     // crash part-way leaves the settings of the last run.
-    // Unbuffered, and every byte checked before the commit: a buffered
-    // QSaveFile loses the error of a short write in its final flush and
-    // commits the cut file as if it were whole.
-    QSaveFile file(fileName);
-    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
-    if (written) {
-        const QByteArray data = TTSRSettingsStream::Write(*FSettings);
-        qint64 done = 0;
-        while (written && done < data.size()) {
-            const qint64 count = file.write(data.constData() + done, data.size() - done);
-            written = count > 0;
-            done += written ? count : 0;
-        }
-        if (written)
-            written = file.commit();
-        else
-            file.cancelWriting();
-    }
-    if (!written) {
+    QString error;
+    if (!TzebFiles::WriteFileAtomic(fileName, TTSRSettingsStream::Write(*FSettings), &error)) {
         AddLogItem(TLogEntryType::letError, QStringLiteral("SaveAppSettings"),
-                   QStringLiteral("The settings file could not be written."), file.errorString(), fileName);
+                   QStringLiteral("The settings file could not be written."), error, fileName);
         return false;
     }
     return true;

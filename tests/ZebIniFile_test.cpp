@@ -2,6 +2,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "ZEB.IniFile.h"
 
 namespace {
@@ -116,6 +117,31 @@ TEST(IniFile, FailuresAreReported)
     error.clear();
     EXPECT_FALSE(ini.SaveToFile(dir.filePath("no/such/folder/x.ini"), &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+// Saving onto a full disk (the file-size limit stands in for one) reports the
+// failure and leaves the old file as it was.
+TEST(IniFile, FailedSaveKeepsTheOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("TSRPosition.dat");
+    TzebIniFile ini;
+    ini.WriteInteger("frmTSRMainPosition", "Left", 10);
+    ASSERT_TRUE(ini.SaveToFile(path));
+    const QByteArray old = ReadFile(path);
+
+    for (int i = 0; i < 40; ++i)
+        ini.WriteString("frmTSRMainPosition", QStringLiteral("Key%1").arg(i), QStringLiteral("value %1").arg(i));
+    QString error;
+    bool saved = true;
+    {
+        FileSizeLimit full(200);
+        ASSERT_TRUE(full.Active());
+        saved = ini.SaveToFile(path, &error);
+    }
+    EXPECT_FALSE(saved);
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadFile(path), old);
 }
 
 TEST(IniFile, DamagedFilesKeepTheirReadableSections)

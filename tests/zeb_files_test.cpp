@@ -10,6 +10,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "FileSizeLimit.h"
 #include "PlatformFakes.h"
 #include "Unprivileged.h"
 #include "ZEB.Files.h"
@@ -227,6 +228,50 @@ TEST(TextFiles, SaveThenLoadRoundTripsWithoutByteOrderMark)
     EXPECT_EQ(QFileInfo(file).size(), 0);
 
     EXPECT_FALSE(TzebFiles::SaveTextToFile(text, dir.filePath("no/such/folder/out.txt")));
+}
+
+// A write that runs out of room part-way (the file-size limit stands in for a
+// full disk) must not replace the old file: the old bytes stay, the result is
+// false with a reason, and no temporary file is left beside it. A payload that
+// fits is written whole under the same limit.
+TEST(WriteFileAtomic, ShortWriteKeepsTheOldFileWhole)
+{
+    constexpr rlim_t limit = 200;
+    const QByteArray old = QByteArray("old settings that must survive\n").repeated(4);
+    const struct {
+        const char *name;
+        qsizetype size;
+        bool fits;
+    } cases[] = {
+        {"fits", 150, true},
+        {"one byte too many", limit + 1, false},
+        {"small", 300, false},
+        {"larger than any buffer", 1024 * 1024 + 7, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        const QString file = dir.filePath("data.dat");
+        WriteBytes(file, old);
+        QByteArray data(c.size, '\0');
+        for (qsizetype i = 0; i < data.size(); ++i)
+            data[i] = char('a' + i % 26);
+
+        bool result = false;
+        QString error;
+        {
+            FileSizeLimit full(limit);
+            ASSERT_TRUE(full.Active());
+            result = TzebFiles::WriteFileAtomic(file, data, &error);
+        }
+
+        EXPECT_EQ(result, c.fits) << error.toStdString();
+        EXPECT_EQ(ReadBytes(file), c.fits ? data : old);
+        EXPECT_EQ(error.isEmpty(), c.fits);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System),
+                  QStringList{"data.dat"});
+    }
 }
 
 TEST(FileSize, FromMetadata)

@@ -4,11 +4,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include "ZEB.Files.h"
 #include "ZEB.IniFile.h"
 
 namespace {
@@ -179,11 +179,8 @@ void TzebCustomApp::SetPortable(bool AValue)
     FPortable = AValue;
     const QString ini = AppFolder() + kPortableIni;
     if (AValue) {
-        QSaveFile file(ini);
-        if (file.open(QIODevice::WriteOnly)) {
-            file.write(QByteArrayLiteral("[Info]\nAppInfo=Portable Installation, folders are specified here."));
-            file.commit();
-        }
+        TzebFiles::WriteFileAtomic(
+            ini, QByteArrayLiteral("[Info]\nAppInfo=Portable Installation, folders are specified here."));
         FDependencies->Add(ini, TzebDependencyFileType::OverrideFile, TzebDependencyImportance::Optional,
                            QStringLiteral("Portability settings file."));
     } else {
@@ -360,16 +357,8 @@ void TzebCustomApp::RecentFilesSave()
             else
                 bytes = QByteArrayLiteral("\xEF\xBB\xBF");
         }
-        QSaveFile file(FRecentFilesFilename);
         QString failure;
-        if (!file.open(QIODevice::WriteOnly)) {
-            failure = file.errorString();
-        } else {
-            file.write(bytes);
-            if (!file.commit())
-                failure = file.errorString();
-        }
-        if (!failure.isEmpty()) {
+        if (!TzebFiles::WriteFileAtomic(FRecentFilesFilename, bytes, &failure)) {
             AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
                        QStringLiteral("Error Saving RecentFiles List"), failure, FRecentFilesFilename);
             return;

@@ -268,20 +268,42 @@ bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName)
 bool TzebFiles::SaveTextToFile(const QString &AText, const QString &AFileName)
 {
     try {
-        // Written aside and renamed into place, so a failed write leaves the
-        // old file whole.
-        QSaveFile file(AFileName);
-        if (!file.open(QIODevice::WriteOnly))
-            return false;
-        const QByteArray bytes = AText.toUtf8();
-        if (file.write(bytes) != bytes.size()) {
-            file.cancelWriting();
-            return false;
-        }
-        return file.commit();
+        return WriteFileAtomic(AFileName, AText.toUtf8());
     } catch (...) {
         return false;
     }
+}
+
+bool TzebFiles::WriteFileAtomic(const QString &AFileName, const QByteArray &AData, QString *AError)
+{
+    // Unbuffered, and every byte checked before the commit: a buffered
+    // QSaveFile loses the error of a short write in its final flush (a full
+    // disk) and commits the cut file as if it were whole.
+    QSaveFile file(AFileName);
+    bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
+    QString error;
+    if (written) {
+        qint64 done = 0;
+        while (written && done < AData.size()) {
+            const qint64 count = file.write(AData.constData() + done, AData.size() - done);
+            written = count > 0;
+            done += written ? count : 0;
+        }
+        if (written) {
+            written = file.commit();
+        } else {
+            // Taken before cancelWriting, which puts its own words in place
+            // of the system's reason.
+            error = file.errorString();
+            file.cancelWriting();
+        }
+    }
+    if (!written && AError) {
+        *AError = error.isEmpty() ? file.errorString() : error;
+        if (AError->isEmpty())
+            *AError = QStringLiteral("Unable to write the file.");
+    }
+    return written;
 }
 
 QString TzebFiles::ReadAllText(const QString &AFileName)

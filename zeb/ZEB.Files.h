@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +35,10 @@ public:
 
     static bool LoadTextFromFile(QString &AContent, const QString &AFileName);
     static bool SaveTextToFile(const QString &AText, const QString &AFileName);
+    // Replaces the file with AData only when every byte reached the disk; on
+    // failure the old file stays as it was, no temporary file is left, and
+    // AError (when given) receives the reason.
+    static bool WriteFileAtomic(const QString &AFileName, const QByteArray &AData, QString *AError = nullptr);
     static QString ReadAllText(const QString &AFileName);
 
     static qint64 GetFileSize(const QString &AFileName);

@@ -1,8 +1,9 @@
 #include "ZEB.IniFile.h"
 
 #include <QFile>
-#include <QSaveFile>
 #include <QStringDecoder>
+
+#include "ZEB.Files.h"
 
 namespace {
 
@@ -118,19 +119,7 @@ QString TzebIniFile::Text() const
 
 bool TzebIniFile::SaveToFile(const QString &AFileName, QString *AError) const
 {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (AError)
-            *AError = file.errorString();
-        return false;
-    }
-    file.write(Text().toUtf8());
-    if (!file.commit()) {
-        if (AError)
-            *AError = file.errorString();
-        return false;
-    }
-    return true;
+    return TzebFiles::WriteFileAtomic(AFileName, Text().toUtf8(), AError);
 }
 
 void TzebIniFile::Clear()

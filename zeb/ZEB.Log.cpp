@@ -2,8 +2,7 @@
 
 #include "PlatformServices.h"
 #include "ZEB.DateTimeText.h"
-
-#include <QSaveFile>
+#include "ZEB.Files.h"
 
 #include <algorithm>
 
@@ -148,9 +147,5 @@ QString TLog::ReadableText() const
 
 bool TLog::SaveToReadableFile(const QString &AFileName) const
 {
-    QSaveFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    file.write(ReadableText().toUtf8());
-    return file.commit();
+    return TzebFiles::WriteFileAtomic(AFileName, ReadableText().toUtf8());
 }
