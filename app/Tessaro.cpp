@@ -1,16 +1,22 @@
-// Program entry.
+// Program entry: the application object of Qt, the main window, the event
+// loop until the main window closes.
+#include "TSR.MainForm.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QTextStream>
+#include <QStyleFactory>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    const QStringList args = app.arguments();
-    QLabel window(args.size() > 1 ? QStringLiteral("Tessaro: %1").arg(args.at(1)) : QStringLiteral("Tessaro"));
-    window.resize(900, 600);
-    window.show();
-    if (args.size() > 1)
-        QTextStream(stdout) << "Catalog: " << args.at(1) << Qt::endl;
-    return app.exec();
+    // One style on every desktop, so that the themes' palettes look as meant.
+    if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+        QApplication::setStyle(fusion);
+    QApplication::setQuitOnLastWindowClosed(true);
+    int result = 0;
+    {
+        TfrmTSRMain window;
+        window.show();
+        result = app.exec();
+    }
+    return result;
 }

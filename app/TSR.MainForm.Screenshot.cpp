@@ -1,0 +1,6 @@
+// The screenshot command.
+#include "TSR.MainForm.h"
+
+void TfrmTSRMain::DoAppScreenshot()
+{
+}

@@ -1,0 +1,6 @@
+// The text report.
+#include "TSR.MainForm.h"
+
+void TfrmTSRMain::DoSaveReport()
+{
+}

@@ -1,0 +1,376 @@
+#pragma once
+
+// The main window: the welcome, catalog and gear-filter views with their
+// slides, the statistics tabs and their charts, the menu, the themes and the
+// caption, start-up and shut-down.
+//
+// The window is built in code, one source file per view and per tab page
+// (TSR.MainForm.<Area>.cpp); the work behind each area lives beside it.
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QRgb>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+class QCheckBox;
+class QComboBox;
+class QDateEdit;
+class QGridLayout;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QMenuBar;
+class QPlainTextEdit;
+class QPushButton;
+class QSpinBox;
+class QSplitter;
+class QTabWidget;
+class QTimer;
+class QAction;
+class QFrame;
+class QProgressBar;
+
+class TChart;
+class TTMSFMXChart;
+class TTSRChartManager;
+class TTSRMainMenu;
+class TTSRStyleBook;
+class TTSRViewContainer;
+class TFloatAnimation;
+class TColorAnimation;
+class TRotationAnimation;
+class TRotatingImage;
+class TTSRColorComboBox;
+class TTSRFileDialog;
+class TLrDatabase;
+class TDropTarget;
+class TDropTarget;
+class TzebUpdate;
+enum class TTSRMenuCommandType;
+enum class TTSRListSelectionKind;
+enum class TTSRThemeKind;
+
+enum class TTSRDisplayMode { NoneView, WelcomeView, CatalogView, FilterView };
+
+// Sets |ACombo|'s item index to |AValue|, or to the first item when the value
+// is not an index of an item.
+void SetComboboxValueFromSetting(QComboBox *ACombo, int AValue);
+
+class TfrmTSRMain : public QMainWindow
+{
+    Q_OBJECT
+public:
+    explicit TfrmTSRMain(QWidget *AParent = nullptr);
+    ~TfrmTSRMain() override;
+
+    // ------------------------------------------------------------------
+    // Components, in form order.
+
+    QMenuBar *mbMainMenuWin = nullptr;  // spare in-window bar, hidden by the menu
+    QMenuBar *mmMainMenuMac = nullptr;  // the window's menu bar, where the menu is built
+    TTSRViewContainer *layContent = nullptr; // holds the three views
+
+    // Welcome view.
+    QWidget *layContentWelcome = nullptr;
+    TFloatAnimation *fltAniWelcome = nullptr;
+    TDropTarget *dropOpen = nullptr;
+    QLabel *lblDragDropOpen = nullptr;
+    TRotatingImage *imgLRicon = nullptr;
+    TRotationAnimation *aniLRiconRotation = nullptr;
+    QWidget *layWelcomeRecent = nullptr;
+    QLabel *lblWelcomeTSRRecent = nullptr;
+    QWidget *layTSRRecent1 = nullptr, *layTSRRecent2 = nullptr, *layTSRRecent3 = nullptr,
+            *layTSRRecent4 = nullptr, *layTSRRecent5 = nullptr;
+    QLabel *lblWelcomeRecent1 = nullptr, *lblWelcomeRecent2 = nullptr, *lblWelcomeRecent3 = nullptr,
+           *lblWelcomeRecent4 = nullptr, *lblWelcomeRecent5 = nullptr;
+    QPushButton *btnBrowseForCatalog = nullptr;
+    QWidget *layWelcomeLRCatalogs = nullptr;
+    QLabel *lblWelcomeLRRecent = nullptr;
+    QLabel *lblWelcomeRecentLR1 = nullptr, *lblWelcomeRecentLR2 = nullptr, *lblWelcomeRecentLR3 = nullptr,
+           *lblWelcomeRecentLR4 = nullptr, *lblWelcomeRecentLR5 = nullptr;
+    QWidget *layWelcomeNotes = nullptr;
+    QLabel *lblWelcomeNote = nullptr;
+    QLabel *lblAppName = nullptr;
+    TColorAnimation *clraniAppName = nullptr;
+
+    // Dialogs, styles, timers.
+    TTSRFileDialog *dlgOpen = nullptr;
+    TTSRFileDialog *dlgSave = nullptr;
+    const TTSRStyleBook *stylbkBlue = nullptr;
+    const TTSRStyleBook *stylbkNone = nullptr;
+    const TTSRStyleBook *stylbkDark = nullptr;
+    const TTSRStyleBook *stylbkPuertoRico = nullptr;
+    const TTSRStyleBook *stylbkGray = nullptr;
+    QTimer *timerDelayLoad = nullptr;
+
+    // Catalog view: filter bar and main tabs.
+    QWidget *layContentCatalog = nullptr;
+    TFloatAnimation *fltAniCatalog = nullptr;
+    QWidget *layFilter = nullptr;
+    QWidget *pnlFilter = nullptr;
+    QLabel *lblFilterInstruction = nullptr;
+    QComboBox *cboQueryTimeSpan = nullptr;
+    QWidget *layTimeSpanYMD = nullptr;
+    QLabel *lblFitlerLast = nullptr;
+    QComboBox *cboFilterTimeSpanCount = nullptr;
+    QComboBox *cboFilterTimeSpanType = nullptr;
+    QWidget *layFilterDates = nullptr;
+    QLabel *lblFilterBetween = nullptr;
+    QDateEdit *calPickerStart = nullptr;
+    QDateEdit *calPickerEnd = nullptr;
+    QLabel *lblFiltered = nullptr;
+    QPushButton *btnFilterGear = nullptr;
+    QTabWidget *tbcMain = nullptr;
+    QWidget *tiOverview = nullptr, *tiCameras = nullptr, *tiLenses = nullptr, *tiFiles = nullptr,
+            *tiReport = nullptr;
+
+    // Overview tab.
+    QWidget *glpOverview = nullptr;
+    TChart *chtCameraSummary = nullptr;
+    TChart *chtLensSummary = nullptr;
+    TChart *chtFileSummary = nullptr;
+    QLabel *lblCameraSummaryTotal = nullptr, *lblCameraSummaryFavoriteISO = nullptr;
+    QLabel *lblCameraSummaryPopular1 = nullptr, *lblCameraSummaryPopular2 = nullptr,
+           *lblCameraSummaryPopular3 = nullptr;
+    QLabel *lblOverviewCamerasNoResults = nullptr;
+    QLabel *lblLensSummaryTotal = nullptr, *lblLensSummaryFavoriteAperture = nullptr,
+           *lblLensSummaryFavoriteFocalLength = nullptr;
+    QLabel *lblLensSummaryPopular1 = nullptr, *lblLensSummaryPopular2 = nullptr, *lblLensSummaryPopular3 = nullptr;
+    QLabel *lblOverviewLensNoResults = nullptr;
+    QLabel *lblFileSummaryTotalFormats = nullptr, *lblFileSummaryTotalFiles = nullptr;
+    QLabel *lblFileSummaryPopular1 = nullptr, *lblFileSummaryPopular2 = nullptr, *lblFileSummaryPopular3 = nullptr;
+    QLabel *lblOverviewFilesNoResults = nullptr;
+
+    // Cameras tab.
+    QTabWidget *tbcCameraDetails = nullptr;
+    QWidget *tiCameraDetailsCamera = nullptr, *tiCameraDetailsISO = nullptr;
+    QLabel *lblCameraDetailsTotal = nullptr, *lblCameraDetailsFavoriteISO = nullptr,
+           *lblCameraDetailsPopular1 = nullptr;
+    TChart *chtCameraUsage = nullptr;
+    QComboBox *cboCameraUsageItems = nullptr;
+    QWidget *layCameraDetailsChart = nullptr;
+    QLabel *lblCameraSummaryNoResults = nullptr;
+    TTMSFMXChart *chtISOUsage = nullptr;
+    QComboBox *cboCameraDetailsISOUsageOrder = nullptr;
+    QComboBox *cboCameraDetailsISOUsageItems = nullptr;
+    QWidget *layCameraDetailsISOChart = nullptr;
+    QLabel *lblCameraDetailsISONoResults = nullptr;
+
+    // Lenses tab.
+    QTabWidget *tbcLensDetails = nullptr;
+    QWidget *tiLensDetailsLens = nullptr, *tiLensDetailsAperture = nullptr, *tiLensDetailsFocalLength = nullptr;
+    QLabel *lblLensDetailsTotal = nullptr, *lblLensDetailsFavoriteAperture = nullptr,
+           *lblLensDetailsFavoriteFocalLength = nullptr, *lblLensDetailsPopular1 = nullptr;
+    TChart *chtLensUsage = nullptr;
+    QComboBox *cboLensUsageItems = nullptr;
+    QWidget *layLensUsageChart = nullptr;
+    QLabel *lblLensSummaryNoLensResults = nullptr;
+    TTMSFMXChart *chtApertureUsage = nullptr;
+    QComboBox *cboLensDetailsApertureOrder = nullptr;
+    QComboBox *cboLensDetailsApertureItems = nullptr;
+    QWidget *layLensDetailsAperture = nullptr;
+    QLabel *lblLensSummaryNoApertureResults = nullptr;
+    TTMSFMXChart *chtFocalLengthUsage = nullptr;
+    QComboBox *cboLensDetailsFocalLengthOrder = nullptr;
+    QComboBox *cboLensDetailsFocalLengthItems = nullptr;
+    QWidget *layLensDetailsFocalLength = nullptr;
+    QLabel *lblLensSummaryNoFocalLengthResults = nullptr;
+
+    // Files tab.
+    QTabWidget *tbcFileDetails = nullptr;
+    QWidget *tiFileDetailFormat = nullptr, *tiFileDetailVolume = nullptr, *tiCatalogDetails = nullptr;
+    QLabel *lblFileDetailsTotalFormats = nullptr, *lblFileDetailsTotalFiles = nullptr,
+           *lblFileDetailsPopular1 = nullptr;
+    TChart *chtFileFormatUsage = nullptr;
+    QComboBox *cboFileUsageItems = nullptr;
+    QWidget *layFileUsageChart = nullptr;
+    QLabel *lblFileSummaryNoFileResults = nullptr;
+    TTMSFMXChart *chtPhotoVolumes = nullptr;
+    QComboBox *cboVolumePage = nullptr;
+    QLabel *lblFileSummaryNoPhotoVolumeResults = nullptr;
+    // Catalog details page.
+    QLabel *lblRating0 = nullptr, *lblRating1 = nullptr, *lblRating2 = nullptr, *lblRating3 = nullptr,
+           *lblRating4 = nullptr, *lblRating5 = nullptr;
+    QWidget *rating0 = nullptr, *rating1 = nullptr, *rating2 = nullptr, *rating3 = nullptr, *rating4 = nullptr,
+            *rating5 = nullptr;
+    QLabel *lblCatSpecValue1 = nullptr, *lblCatSpecValue2 = nullptr, *lblCatSpecValue3 = nullptr,
+           *lblCatSpecValue4 = nullptr;
+    TChart *chtCatalogSpace = nullptr;
+    QLabel *lblCatalogSpace = nullptr;
+
+    // Detail reports tab: text report.
+    QTabWidget *tbcReports = nullptr;
+    QWidget *tiReportText = nullptr, *tiReportHTML = nullptr;
+    QCheckBox *chkReportIncludeCameraList = nullptr, *chkReportIncludeISOList = nullptr,
+              *chkReportIncludeLensList = nullptr, *chkReportIncludeApertureList = nullptr,
+              *chkReportIncludeFocalList = nullptr, *chkReportIncludeFormatList = nullptr;
+    QComboBox *cboTextReportSortOrder = nullptr, *cboTextReportSortDirection = nullptr;
+    QCheckBox *chkReportIncludeListNumbers = nullptr, *chkReportIncludePercent = nullptr;
+    QPushButton *btnTextReportSave = nullptr;
+    QPlainTextEdit *memoLog = nullptr;
+
+    // Detail reports tab: HTML report.
+    QCheckBox *chkHTMLReportIncludeCameraList = nullptr, *chkHTMLReportIncludeLensList = nullptr,
+              *chkHTMLReportIncludeISOList = nullptr, *chkHTMLReportIncludeFocalList = nullptr,
+              *chkHTMLReportIncludeFormatList = nullptr, *chkHTMLReportIncludeApertureList = nullptr;
+    QComboBox *cboHTMLReportSortOrder = nullptr, *cboHTMLReportSortDirection = nullptr;
+    QCheckBox *chkHTMLListNumbering = nullptr, *chkHTMLReportIncludePercent = nullptr;
+    QLabel *lblHTMLChartInst = nullptr;
+    QCheckBox *chkHTMLChartInclude = nullptr, *chkHTMLChartLink = nullptr, *chkHTMLChartLimitSize = nullptr;
+    QWidget *layHTMLChartSizeFormat = nullptr; // the width limit and the image format, enabled together
+    QSpinBox *spinChartSize = nullptr;
+    QComboBox *cboChartFormat = nullptr;
+    TTSRColorComboBox *ccbHTMLPageColor = nullptr, *ccbHTMLPageTextColor = nullptr,
+                      *ccbHTMLPageHeaderColor = nullptr, *ccbHTMLChartBkgColor = nullptr;
+    QLineEdit *txtHTMLOutputFilename = nullptr;
+    QPushButton *btnHTMLOutputFileBrowse = nullptr;
+    QPushButton *btnHTMLReportReset = nullptr;
+    QCheckBox *chkHTMLOpenDefaultBrowser = nullptr;
+    QPushButton *btnHTMLReport = nullptr;
+    QWidget *layHTMLExporting = nullptr; // covers the page while the report is written
+    QProgressBar *pbHTMLExporting = nullptr;
+
+    // Gear-filter view.
+    QWidget *layContentFilter = nullptr;
+    TFloatAnimation *fltAniFilter = nullptr;
+    QLabel *lblFilteringInstruction = nullptr;
+    QPushButton *btnCancelFiltering = nullptr, *btnApplyFiltering = nullptr;
+    QListWidget *lstCameras = nullptr, *lstLenses = nullptr;
+    QLineEdit *srchbxCameras = nullptr, *srchbxLenses = nullptr;
+    QPushButton *btnCamerasSelectAll = nullptr, *btnCamerasSelectNone = nullptr, *btnLensesSelectAll = nullptr,
+                *btnLensesSelectNone = nullptr;
+    QSplitter *spitCamerasLenses = nullptr;
+
+    // Context menus.
+    QMenu *pumRecentTSR = nullptr, *pumRecentLR = nullptr, *pumChart = nullptr;
+    QAction *miRecentTSROpen = nullptr, *miRecentTSROpenFolder = nullptr, *miRecentTSRn1 = nullptr,
+            *miRecentTSRRemove = nullptr;
+    QAction *miRecentLROpen = nullptr, *miRecentLROpenFolder = nullptr;
+    QAction *miChartSave = nullptr, *miChartSep1 = nullptr, *miChartExportCSV = nullptr;
+
+    // ------------------------------------------------------------------
+    // Lifecycle (TSR.MainForm.cpp).
+
+    void FormCreate();
+    void FormShow();
+    void FormActivate();
+    void FormResize();
+    void FormClose();
+    bool FormCloseQuery();
+    void FormDestroy();
+    void SetupUI();
+    void DoStartupActions();
+    void CreateMainMenu();
+    void ResetActiveTabs();
+    void ShutDownMain();
+    void StoreUISettings();
+
+    // Runs |AWork| once after |AMilliseconds| on the main thread, unless the
+    // window shuts down first: every delayed piece of work goes through here.
+    void StartDeferred(int AMilliseconds, std::function<void()> AWork);
+    // Stops every timer and animation of the window that could still run.
+    void CancelDeferredWork();
+
+    // Views, themes and caption (TSR.MainForm.Views.cpp).
+    void SetDisplayMode(TTSRDisplayMode AMode);
+    void fltAniWelcomeFinish();
+    void fltAniCatalogFinish();
+    void fltAniFilterFinish();
+    void AnimateAppName();
+    void lblAppNameClick();
+    void UpdateThemeKind();
+    void ApplyStyleBook(const TTSRStyleBook &AStyleBook, QRgb ATextColor, QRgb ATitleColor);
+    void UpdateCaption();
+    void StartIconRotation();
+    void StopIconRotation();
+
+    // Command dispatch (TSR.MainForm.Commands.cpp).
+    void MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand, const QString &AData);
+
+    // Opening catalogs and the welcome screen (TSR.MainForm.Opening.cpp).
+    void OpenCatalogFile(const QString &APath);
+    void BrowseOpenCatalog();
+    void CloseCatalog();
+    void LoadRecentItemsUI();
+
+    // Time and gear filter (TSR.MainForm.Filter.cpp).
+    void cboQueryTimeSpanChange();
+    void UpdateFilterSummary();
+
+    // Chart export (TSR.MainForm.ChartExport.cpp).
+    void DoExportChartCSV(QWidget *AChart);
+    void SaveChartImage(QWidget *AChart);
+
+    // Text report (TSR.MainForm.TextReport.cpp).
+    void DoSaveReport();
+
+    // HTML report options (TSR.MainForm.HTMLReport.cpp).
+    void LoadHTMLReportOptions();
+    void chkHTMLChartIncludeChange();
+
+    // Screenshot and update check.
+    void DoAppScreenshot();
+    void StartUpdateCheck(bool AForced);
+
+    // ------------------------------------------------------------------
+    // Fields.
+
+    TLrDatabase *FLrDatabase = nullptr;
+    TTSRMainMenu *FMainMenu = nullptr;
+    bool FActivated = false;
+    bool FStarting = true;
+    QString FDelayLoadFile;
+    TTSRDisplayMode FDisplayMode = TTSRDisplayMode::NoneView;
+    bool FDeferQueryChange = false;
+    int FPhotoVolumeMaxPage = 0;
+    TTSRChartManager *FChartMan = nullptr;
+    TzebUpdate *FUpdateCheck = nullptr;
+    // A check was asked for by the user in this run: its outcome is always told.
+    bool FUpdateCheckForced = false;
+
+    // The process's arguments, program first; tests put their own in place.
+    QStringList CommandLine() const;
+    void SetCommandLine(const QStringList &AArguments);
+
+    TTSRChartManager *ChartManager() const { return FChartMan; }
+    TTSRMainMenu *MainMenu() const { return FMainMenu; }
+    TLrDatabase *LrDatabase() const { return FLrDatabase; }
+    TTSRDisplayMode DisplayMode() const { return FDisplayMode; }
+
+protected:
+    void showEvent(QShowEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
+    void closeEvent(QCloseEvent *AEvent) override;
+    bool event(QEvent *AEvent) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    // Builders of the form, one per view and tab page.
+    void CreateForm();
+    void CreateWelcomeView();
+    void CreateCatalogView();
+    void CreateOverviewTab();
+    void CreateCamerasTab();
+    void CreateLensesTab();
+    void CreateFilesTab();
+    void CreateCatalogDetailsPage();
+    void CreateTextReportPage();
+    void CreateHTMLReportPage();
+    void CreateFilterView();
+    void CreateContextMenus();
+
+    bool FShown = false;
+    bool FCommandLineSet = false;
+    QStringList FCommandLine;
+    bool FShutDown = false;
+    std::vector<QPointer<QTimer>> FDeferred;
+};
+
+// The one main window of the process, or nullptr.
+extern TfrmTSRMain *frmTSRMain;
