@@ -185,13 +185,45 @@ void TChart::SetLegendRows(int ARows)
     FLegendRows = ARows;
     QLegend *legend = chart()->legend();
     legend->setVisible(ARows > 0);
-    legend->setAlignment(Qt::AlignBottom);
     if (ARows > 0) {
-        // Room for that many rows of legend text under the pie.
-        const int rowHeight = QFontMetrics(legend->font()).height() + 4;
-        legend->setMaximumHeight(rowHeight * ARows + 8);
+        // Qt lays a legend at the bottom out in one line; a legend of its own
+        // place, aligned left, lists the slices one a row under the pie.
+        legend->detachFromChart();
+        legend->setAlignment(Qt::AlignLeft);
+        legend->setBackgroundVisible(false);
+        const int rowHeight = QFontMetrics(legend->font()).height() + 6;
+        chart()->setMargins(QMargins(4, 4, 4, rowHeight * ARows + 8));
     }
+    PlaceLegend();
     ApplyColors();
+}
+
+void TChart::SetLegendRight()
+{
+    FLegendRows = 0;
+    QLegend *legend = chart()->legend();
+    legend->attachToChart();
+    legend->setVisible(true);
+    legend->setAlignment(Qt::AlignRight);
+    chart()->setMargins(QMargins(4, 4, 4, 4));
+    ApplyColors();
+}
+
+void TChart::PlaceLegend()
+{
+    if (FLegendRows <= 0)
+        return;
+    const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 6;
+    const qreal height = rowHeight * FLegendRows + 4;
+    chart()->legend()->setGeometry(QRectF(8, chart()->size().height() - height - 4,
+                                          std::max<qreal>(0, chart()->size().width() - 16), height));
+    chart()->legend()->update();
+}
+
+void TChart::resizeEvent(QResizeEvent *AEvent)
+{
+    QChartView::resizeEvent(AEvent);
+    PlaceLegend();
 }
 
 void TChart::SetColor(QRgb AColor)

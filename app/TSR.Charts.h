@@ -54,8 +54,10 @@ public:
     QString Title() const;
     void SetTitle(const QString &ATitle);
 
-    // Legend below the pie, at most |ARows| rows (0: no legend).
+    // Legend below the pie, one slice a row, at most |ARows| rows (0: no legend).
     void SetLegendRows(int ARows);
+    // Legend at the right of the pie, one slice a row.
+    void SetLegendRight();
 
     QRgb Color() const { return FColor; }
     void SetColor(QRgb AColor);
@@ -76,9 +78,11 @@ public:
 
 protected:
     void changeEvent(QEvent *AEvent) override;
+    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void ApplyColors();
+    void PlaceLegend();
 
     QPieSeries *FSeries = nullptr;
     QRgb FColor = ChartColorNone;

@@ -45,7 +45,7 @@ void TfrmTSRMain::CreateCamerasTab()
         auto *chartBox = new QVBoxLayout(layCameraDetailsChart);
         chartBox->setContentsMargins(0, 0, 0, 0);
         chtCameraUsage = B::Make<TChart>(layCameraDetailsChart, QStringLiteral("chtCameraUsage"));
-        chtCameraUsage->SetLegendRows(6);
+        chtCameraUsage->SetLegendRight();
         chartBox->addWidget(chtCameraUsage);
         column->addWidget(layCameraDetailsChart, 1);
         lblCameraSummaryNoResults = B::Label(tiCameraDetailsCamera, QStringLiteral("lblCameraSummaryNoResults"),

@@ -47,7 +47,7 @@ void TfrmTSRMain::CreateFilesTab()
         auto *box = new QVBoxLayout(layFileUsageChart);
         box->setContentsMargins(0, 0, 0, 0);
         chtFileFormatUsage = B::Make<TChart>(layFileUsageChart, QStringLiteral("chtFileFormatUsage"));
-        chtFileFormatUsage->SetLegendRows(6);
+        chtFileFormatUsage->SetLegendRight();
         box->addWidget(chtFileFormatUsage);
         column->addWidget(layFileUsageChart, 1);
         lblFileSummaryNoFileResults = B::Label(tiFileDetailFormat, QStringLiteral("lblFileSummaryNoFileResults"),

@@ -86,9 +86,10 @@ void TfrmTSRMain::CreateHTMLReportPage()
     sizeFormat->addSpacing(12);
     sizeFormat->addWidget(B::Caption(layHTMLChartSizeFormat, QStringLiteral("Chart Image File Format:")));
     sizeFormat->addWidget(cboChartFormat);
-    charts->addWidget(layHTMLChartSizeFormat);
     charts->addStretch(1);
     column->addLayout(charts);
+    sizeFormat->addStretch(1);
+    column->addWidget(layHTMLChartSizeFormat);
 
     column->addWidget(B::Header(p, QStringLiteral("HTML Page Options")));
     auto *colours = new QGridLayout;

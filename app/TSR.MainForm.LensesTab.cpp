@@ -83,7 +83,7 @@ void TfrmTSRMain::CreateLensesTab()
         auto *box = new QVBoxLayout(layLensUsageChart);
         box->setContentsMargins(0, 0, 0, 0);
         chtLensUsage = B::Make<TChart>(layLensUsageChart, QStringLiteral("chtLensUsage"));
-        chtLensUsage->SetLegendRows(6);
+        chtLensUsage->SetLegendRight();
         box->addWidget(chtLensUsage);
         column->addWidget(layLensUsageChart, 1);
         lblLensSummaryNoLensResults = B::Label(tiLensDetailsLens, QStringLiteral("lblLensSummaryNoLensResults"),

@@ -82,9 +82,11 @@ void TfrmTSRMain::CreateWelcomeView()
     dropColumn->setContentsMargins(10, 16, 10, 10);
     lblDragDropOpen = MakeLabel(dropOpen, "lblDragDropOpen");
     QFont dropFont = lblDragDropOpen->font();
-    dropFont.setPixelSize(15);
+    dropFont.setPixelSize(14);
     lblDragDropOpen->setFont(dropFont);
     lblDragDropOpen->setWordWrap(true);
+    // With a buddy the label reads "&&" as one ampersand, as the text means it.
+    lblDragDropOpen->setBuddy(dropOpen);
     lblDragDropOpen->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDragDropOpen->setTextFormat(Qt::PlainText);
     lblDragDropOpen->setStyleSheet(QStringLiteral("color: #1e90ff"));
@@ -190,5 +192,5 @@ void TfrmTSRMain::CreateWelcomeView()
                                               "{AppNameShort}."));
     lblWelcomeNote->setWordWrap(true);
     lblWelcomeNote->setAlignment(Qt::AlignCenter);
-    notesColumn->addWidget(lblWelcomeNote, 0, Qt::AlignBottom);
+    notesColumn->addWidget(lblWelcomeNote);
 }

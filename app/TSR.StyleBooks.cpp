@@ -55,7 +55,7 @@ QString MakeStyleSheet(const TColors &C)
                "QTabWidget::pane { border: 1px solid %1; top: -1px; }"
                "QTabBar::tab { background: %2; color: %3; border: 1px solid %1; padding: 6px 14px;"
                " margin-right: 2px; border-top-left-radius: 4px; border-top-right-radius: 4px; }"
-               "QTabBar::tab:selected { background: %4; color: %5; }"
+               "QTabBar::tab:selected { background: %4; color: %3; font-weight: bold; }"
                "QTabBar::tab:disabled { color: %6; }"
                "QLabel[styleLookup=\"labelHeaderStyle\"] { color: %7; }"
                "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: %6; }"
