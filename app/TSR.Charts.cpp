@@ -191,7 +191,7 @@ void TChart::SetLegendRows(int ARows)
         legend->detachFromChart();
         legend->setAlignment(Qt::AlignLeft);
         legend->setBackgroundVisible(false);
-        const int rowHeight = QFontMetrics(legend->font()).height() + 6;
+        const int rowHeight = QFontMetrics(legend->font()).height() + 16;
         chart()->setMargins(QMargins(4, 4, 4, rowHeight * ARows + 8));
     }
     PlaceLegend();
@@ -213,7 +213,7 @@ void TChart::PlaceLegend()
 {
     if (FLegendRows <= 0)
         return;
-    const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 6;
+    const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 16;
     const qreal height = rowHeight * FLegendRows + 4;
     chart()->legend()->setGeometry(QRectF(8, chart()->size().height() - height - 4,
                                           std::max<qreal>(0, chart()->size().width() - 16), height));

@@ -192,5 +192,7 @@ void TfrmTSRMain::CreateWelcomeView()
                                               "{AppNameShort}."));
     lblWelcomeNote->setWordWrap(true);
     lblWelcomeNote->setAlignment(Qt::AlignCenter);
+    // Room for the note's two lines at the narrowest window.
+    lblWelcomeNote->setMinimumHeight(lblWelcomeNote->fontMetrics().lineSpacing() * 3);
     notesColumn->addWidget(lblWelcomeNote);
 }

@@ -95,7 +95,6 @@ void TfrmTSRMain::CreateForm()
 
     layContent = new TTSRViewContainer(this);
     layContent->setObjectName(QStringLiteral("layContent"));
-    layContent->setMinimumSize(900, 600);
     setCentralWidget(layContent);
 
     stylbkBlue = &TTSRStyleBook::Blue();
@@ -118,7 +117,7 @@ void TfrmTSRMain::CreateForm()
     CreateWelcomeView();
     CreateCatalogView();
     CreateFilterView();
-    resize(900, 600 + mmMainMenuMac->sizeHint().height());
+    resize(900, 600);
 }
 
 // ---------------------------------------------------------------- events

@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColor>
 
+#include <utility>
+
 namespace {
 
 struct TColors
@@ -51,18 +53,24 @@ QPalette MakePalette(const TColors &C)
 
 QString MakeStyleSheet(const TColors &C)
 {
-    return QStringLiteral(
-               "QTabWidget::pane { border: 1px solid %1; top: -1px; }"
-               "QTabBar::tab { background: %2; color: %3; border: 1px solid %1; padding: 6px 14px;"
-               " margin-right: 2px; border-top-left-radius: 4px; border-top-right-radius: 4px; }"
-               "QTabBar::tab:selected { background: %4; color: %3; font-weight: bold; }"
-               "QTabBar::tab:disabled { color: %6; }"
-               "QLabel[styleLookup=\"labelHeaderStyle\"] { color: %7; }"
-               "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: %6; }"
-               "QMenuBar { background: %8; color: %3; }"
-               "QMenuBar::item:selected { background: %9; color: %10; }")
-        .arg(C.border, C.button, C.text, C.tabSelected, C.highlightedText, C.disabledText, C.header, C.window,
-             C.highlight, C.highlightedText);
+    QString sheet = QStringLiteral(
+        "QTabWidget::pane { border: 1px solid @border; top: -1px; }"
+        "QTabBar::tab { background: @button; color: @text; border: 1px solid @border; padding: 6px 14px;"
+        " margin-right: 2px; border-top-left-radius: 4px; border-top-right-radius: 4px; }"
+        "QTabBar::tab:selected { background: @tabSelected; color: @text; font-weight: bold; }"
+        "QTabBar::tab:disabled { color: @disabled; }"
+        "QLabel[styleLookup=\"labelHeaderStyle\"] { color: @header; }"
+        "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: @disabled; }"
+        "QMenuBar { background: @window; color: @text; }"
+        "QMenuBar::item:selected { background: @highlight; color: @highlightedText; }");
+    const std::pair<const char *, const char *> tokens[] = {
+        {"@border", C.border},       {"@button", C.button},       {"@text", C.text},
+        {"@tabSelected", C.tabSelected}, {"@disabled", C.disabledText}, {"@header", C.header},
+        {"@window", C.window},       {"@highlightedText", C.highlightedText}, {"@highlight", C.highlight},
+    };
+    for (const auto &t : tokens)
+        sheet.replace(QLatin1String(t.first), QLatin1String(t.second));
+    return sheet;
 }
 
 TTSRStyleBook Make(const char *AName, const TColors &AColors)
