@@ -268,6 +268,7 @@ void TfrmTSRMain::SetupUI()
     miRecentLROpen->setText(QStringLiteral("Open in ") + App->AppNameShort());
 
     UpdateFilterSummary();
+    SetupChartPopups();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);
     LogInfo(QStringLiteral("SetupUI"), QStringLiteral("Finish"));
 }

@@ -304,8 +304,15 @@ public:
     void UpdateFilterSummary();
 
     // Chart export (TSR.MainForm.ChartExport.cpp).
+    void SetupChartPopups();
+    void miChartSaveClick();
+    void miChartExportCSVClick();
     void DoExportChartCSV(QWidget *AChart);
     void SaveChartImage(QWidget *AChart);
+    bool WriteTeeChartCSV(TChart *AChart, const QString &AFileName);
+    bool WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileName);
+    // The chart the chart popup menu was opened on.
+    QPointer<QWidget> FChartPopupComponent;
 
     // Text report (TSR.MainForm.TextReport.cpp).
     void DoSaveReport();
