@@ -195,7 +195,19 @@ qint64 PhotoVolumeDayCount(const TLrQueryParams &params)
         return params.TimeValue();
     case TTSRQueryFilterTime::BetweenDates:
     case TTSRQueryFilterTime::SpecifiedDate:
-        return qAbs(params.StartDate().date().daysTo(params.EndDate().date()));
+    {
+        // Whole days between the two wall-clock moments, as the volume
+        // statement counts them, so that the titles name its grouping.
+        const QDateTime &a = params.StartDate();
+        const QDateTime &b = params.EndDate();
+        if (!a.isValid() || !b.isValid())
+            return 0;
+        constexpr qint64 msPerDay = 86400000;
+        const auto wall = [](const QDateTime &d) {
+            return d.date().toJulianDay() * msPerDay + d.time().msecsSinceStartOfDay();
+        };
+        return qAbs(wall(a) - wall(b)) / msPerDay;
+    }
     case TTSRQueryFilterTime::None:
     case TTSRQueryFilterTime::Years:
         break;

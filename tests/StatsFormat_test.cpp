@@ -318,6 +318,13 @@ TEST(PhotoVolumeTitles, DailyFromOneToSixtyDays)
         params.SetAll(c.kind, c.timeValue, start, start.addDays(c.rangeDays));
         EXPECT_EQ(PhotoVolumeIsDaily(params), c.daily) << int(c.kind) << " " << c.timeValue << " " << c.rangeDays;
     }
+    // Whole days between the two moments, times of day included.
+    TLrQueryParams params;
+    params.SetAll(TTSRQueryFilterTime::BetweenDates, 0, QDateTime(QDate(2024, 1, 1), QTime(10, 0)),
+                  QDateTime(QDate(2024, 3, 2), QTime(9, 0))); // 61 calendar days, 60.96 days
+    EXPECT_TRUE(PhotoVolumeIsDaily(params));
+    params.SetEndDate(QDateTime(QDate(2024, 1, 2), QTime(9, 0))); // 23 hours
+    EXPECT_FALSE(PhotoVolumeIsDaily(params));
     EXPECT_EQ(PhotoVolumeAxisTitle(true), "Month/Day/Year");
     EXPECT_EQ(PhotoVolumeAxisTitle(false), "Month/Year");
     EXPECT_EQ(PhotoVolumeChartTitle(true), "Daily Photo Volumes");
