@@ -3,6 +3,7 @@
 
 #include "TSR.Charts.h"
 #include "TSR.FormBuilders.h"
+#include "TSR.StarRating.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -21,11 +22,20 @@ void TfrmTSRMain::CreateCatalogDetailsPage()
     column->addWidget(B::Header(left, QStringLiteral("Photo Ratings:")));
     auto *ratings = new QGridLayout;
     QLabel **ratingLabels[] = {&lblRating0, &lblRating1, &lblRating2, &lblRating3, &lblRating4, &lblRating5};
+    QWidget **ratingStars[] = {&rating0, &rating1, &rating2, &rating3, &rating4, &rating5};
     for (int k = 0; k <= 5; ++k) {
         *ratingLabels[k] = B::Label(left, QStringLiteral("lblRating%1").arg(k),
                                     k == 0 ? QStringLiteral("Unrated") : QString());
         (*ratingLabels[k])->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         ratings->addWidget(*ratingLabels[k], k, 1);
+        // The stars sit at the label's left, inside it.
+        *ratingStars[k] = new TStarRating(k, *ratingLabels[k]);
+        (*ratingStars[k])->setObjectName(QStringLiteral("rating%1").arg(k));
+        auto *inside = new QHBoxLayout(*ratingLabels[k]);
+        inside->setContentsMargins(0, 0, 0, 0);
+        inside->addWidget(*ratingStars[k], 0, Qt::AlignLeft | Qt::AlignVCenter);
+        inside->addStretch(1);
+        (*ratingLabels[k])->setMinimumWidth((*ratingStars[k])->sizeHint().width() + 160);
     }
     ratings->setColumnMinimumWidth(0, 110);
     column->addLayout(ratings);

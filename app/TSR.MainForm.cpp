@@ -117,6 +117,7 @@ void TfrmTSRMain::CreateForm()
     CreateWelcomeView();
     CreateCatalogView();
     CreateFilterView();
+    ConnectStatisticsHandlers();
     resize(900, 600);
 }
 

@@ -298,6 +298,40 @@ public:
     void BrowseOpenCatalog();
     void CloseCatalog();
     void LoadRecentItemsUI();
+    void SetRecentLabel(QLabel *ALabel, const QString &AText, bool AOwnList);
+    void SetRecentLayoutHeight(QWidget *ALayout, int ACount);
+    void dropOpenDragDrop(const QStringList &AFiles, const QPoint &APoint);
+    void timerDelayLoadTimer();
+    void lblWelcomeRecentClick(QLabel *ALabel);
+    // The item's menu remembers the label it was opened on (RecentPopupLabel).
+    void RecentTSRContextMenuClick(QAction *AItem);
+    void RecentLRContextMenuClick(QAction *AItem);
+    QLabel *RecentPopupLabel(const QMenu *AMenu) const;
+
+    // Refresh and the summary tabs (TSR.MainForm.Refresh.cpp).
+    void RefreshCatalogData();
+    void FillSummaryTabs();
+    void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
+                    int AItemCount, TChart *ASeries);
+    void cboCameraUsageItemsChange();
+    void cboLensUsageItemsChange();
+    void cboFileUsageItemsChange();
+
+    // Bar charts and photo volumes (TSR.MainForm.BarCharts.cpp).
+    void FillISOChart(int ATopCount, int AOrderIndex);
+    void FillApertureChart(int ATopCount, int AOrderIndex);
+    void FillFocalLengthChart(int ATopCount, int AOrderIndex);
+    void cboCameraDetailsISOUsageOrderChange();
+    void cboLensDetailsApertureItemsChange();
+    void cboLensDetailsFocalLengthItemsChange();
+    void SetupPhotoVolumeChart();
+    void ShowPhotoVolumePage(TTMSFMXChart *ASeries, int APage);
+    void cboVolumePageChange();
+
+    // Catalog details page (TSR.MainForm.CatalogDetails.cpp).
+    void FillCatalogDetails();
+    void FillRatings();
+    QString RatingCountText(int ACount, bool AWithPercentage) const;
 
     // Time and gear filter (TSR.MainForm.Filter.cpp).
     void cboQueryTimeSpanChange();
@@ -371,6 +405,8 @@ private:
     void CreateHTMLReportPage();
     void CreateFilterView();
     void CreateContextMenus();
+    // Connects the handlers of the welcome screen and the statistics tabs.
+    void ConnectStatisticsHandlers();
 
     bool FShown = false;
     bool FCommandLineSet = false;

@@ -1,0 +1,187 @@
+// The refresh of the catalog view and the summary blocks of the Overview,
+// Cameras, Lenses and Files tabs.
+#include "TSR.MainForm.h"
+
+#include "TSR.App.h"
+#include "TSR.Charts.h"
+#include "TSR.LRDatabase.h"
+#include "TSR.Menus.h"
+#include "TSR.StatsFormat.h"
+#include "ZEB.Log.h"
+#include "ZEB.UIUtils.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+
+#include <exception>
+
+void TfrmTSRMain::RefreshCatalogData()
+{
+    try {
+        FLrDatabase->ClearLists(true);
+        FLrDatabase->GetPrimaryLists();
+        FillSummaryTabs();
+        FillCatalogDetails();
+        tbcMain->setCurrentWidget(tiOverview);
+        UpdateFilterSummary();
+        SetDisplayMode(TTSRDisplayMode::CatalogView);
+    } catch (const std::exception &e) {
+        // A damaged catalog, or one whose tables lack a column, fails here and
+        // not at the open. Leave no half-filled catalog view behind: tell the
+        // user, close the catalog and go back to the welcome view.
+        const QString path = FLrDatabase->CatalogFileName();
+        const QString message = QString::fromUtf8(e.what());
+        App->AddLogItem(TLogEntryType::letError, QStringLiteral("RefreshCatalogData"), QStringLiteral("Error"),
+                        message, path);
+        TZEBDialog::ShowMessageError(message + QStringLiteral("\n\n") + path);
+        CloseCatalog();
+        FMainMenu->SetMenuStatesAll();
+    }
+}
+
+void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName,
+                             int ACount, int AItemCount, TChart *ASeries)
+{
+    const qint64 total = FLrDatabase->FileFormatTotal;
+    ALabel->setText(TopItemLabelText(ARank, ANumbered, AName, ACount, AItemCount, total));
+    if (ANumbered) {
+        if (ARank < AItemCount && ASeries)
+            ASeries->AddSlice(ACount, TopItemSliceText(AName, ACount, total), AColor);
+        ALabel->setStyleSheet(QStringLiteral("color: #%1;").arg(AColor & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+    } else {
+        ALabel->setStyleSheet(QString());
+    }
+}
+
+namespace {
+
+// The components of one summary block: the ranked labels, the detail label,
+// the pie and its no-results label.
+struct TSummaryBlock {
+    QLabel *Popular[3];
+    QLabel *DetailPopular;
+    TChart *Chart;
+    QLabel *NoResults;
+};
+
+} // namespace
+
+void TfrmTSRMain::FillSummaryTabs()
+{
+    if (!FLrDatabase->CatalogLoaded()) {
+        glpOverview->setVisible(false);
+        return;
+    }
+    const auto fillBlock = [this](const TLrListItemList &AList, const TSummaryBlock &ABlock) {
+        const int count = int(AList.size());
+        ABlock.Chart->BeginUpdate();
+        ABlock.Chart->ClearSlices();
+        for (int rank = 0; rank < 3; ++rank) {
+            const bool has = rank < count;
+            SetTopItem(ABlock.Popular[rank], rank, true, TopItemColors[rank],
+                       has ? AList[size_t(rank)]->DisplayName() : QString(),
+                       has ? AList[size_t(rank)]->DBCount() : 0, count, ABlock.Chart);
+        }
+        SetTopItem(ABlock.DetailPopular, 0, false, 0, count ? AList.front()->DisplayName() : QString(),
+                   count ? AList.front()->DBCount() : 0, count, nullptr);
+        ABlock.Chart->EndUpdate();
+        const bool slices = ABlock.Chart->SliceCount() > 0;
+        ABlock.NoResults->setVisible(!slices);
+        ABlock.Chart->setVisible(slices);
+    };
+
+    // Cameras.
+    FLrDatabase->SortCameraList(false, false);
+    const QString cameraTotal = FormatCount(qint64(FLrDatabase->CameraList.size()));
+    lblCameraSummaryTotal->setText(cameraTotal);
+    lblCameraDetailsTotal->setText(cameraTotal);
+    const QString iso = FLrDatabase->ISOMostPopular
+                            ? QStringLiteral("ISO ") + QString::number(FLrDatabase->ISOMostPopular->IntValue())
+                            : QStringLiteral("N/A");
+    lblCameraSummaryFavoriteISO->setText(iso);
+    lblCameraDetailsFavoriteISO->setText(iso);
+    fillBlock(FLrDatabase->CameraList, {{lblCameraSummaryPopular1, lblCameraSummaryPopular2, lblCameraSummaryPopular3},
+                                        lblCameraDetailsPopular1, chtCameraSummary, lblOverviewCamerasNoResults});
+    cboCameraUsageItemsChange();
+    cboCameraDetailsISOUsageOrderChange();
+
+    // Lenses.
+    FLrDatabase->SortLensList(false, false);
+    const QString lensTotal = FormatCount(qint64(FLrDatabase->LensList.size()));
+    lblLensSummaryTotal->setText(lensTotal);
+    lblLensDetailsTotal->setText(lensTotal);
+    const QString aperture =
+        FLrDatabase->ApertureMostPopular ? FLrDatabase->ApertureMostPopular->DisplayName() : QStringLiteral("N/A");
+    lblLensSummaryFavoriteAperture->setText(aperture);
+    lblLensDetailsFavoriteAperture->setText(aperture);
+    const QString focal = FLrDatabase->FocalLengthMostPopular ? FLrDatabase->FocalLengthMostPopular->DisplayName()
+                                                              : QStringLiteral("N/A");
+    lblLensSummaryFavoriteFocalLength->setText(focal);
+    lblLensDetailsFavoriteFocalLength->setText(focal);
+    fillBlock(FLrDatabase->LensList, {{lblLensSummaryPopular1, lblLensSummaryPopular2, lblLensSummaryPopular3},
+                                      lblLensDetailsPopular1, chtLensSummary, lblOverviewLensNoResults});
+    cboLensUsageItemsChange();
+    cboLensDetailsApertureItemsChange();
+    cboLensDetailsFocalLengthItemsChange();
+
+    // File formats.
+    FLrDatabase->SortFileFormatList(false, false);
+    const QString formats = FormatCount(qint64(FLrDatabase->FileFormatList.size()));
+    lblFileSummaryTotalFormats->setText(formats);
+    lblFileDetailsTotalFormats->setText(formats);
+    const QString files = FormatCount(FLrDatabase->FileFormatTotal);
+    lblFileSummaryTotalFiles->setText(files);
+    lblFileDetailsTotalFiles->setText(files);
+    fillBlock(FLrDatabase->FileFormatList, {{lblFileSummaryPopular1, lblFileSummaryPopular2, lblFileSummaryPopular3},
+                                            lblFileDetailsPopular1, chtFileSummary, lblOverviewFilesNoResults});
+    cboFileUsageItemsChange();
+    SetupPhotoVolumeChart();
+
+    glpOverview->setVisible(true);
+}
+
+namespace {
+
+// One usage pie: the first N items of a list sorted by count, largest first.
+// Returns the number of slices.
+int FillUsagePie(TChart *AChart, const TLrListItemList &AList, int ATopCount)
+{
+    AChart->BeginUpdate();
+    AChart->ClearSlices();
+    for (const auto &item : AList) {
+        if (ATopCount > 0 && AChart->SliceCount() >= ATopCount)
+            break;
+        AChart->AddSlice(item->DBCount(), item->DisplayName());
+    }
+    AChart->EndUpdate();
+    return AChart->SliceCount();
+}
+
+} // namespace
+
+void TfrmTSRMain::cboCameraUsageItemsChange()
+{
+    FLrDatabase->SortCameraList(false, false);
+    const int slices = FillUsagePie(chtCameraUsage, FLrDatabase->CameraList, TopCountFromCombo(cboCameraUsageItems));
+    lblCameraSummaryNoResults->setVisible(slices == 0);
+    layCameraDetailsChart->setVisible(slices > 0);
+}
+
+void TfrmTSRMain::cboLensUsageItemsChange()
+{
+    FLrDatabase->SortLensList(false, false);
+    FillUsagePie(chtLensUsage, FLrDatabase->LensList, TopCountFromCombo(cboLensUsageItems));
+    const bool items = !FLrDatabase->LensList.empty();
+    lblLensSummaryNoLensResults->setVisible(!items);
+    layLensUsageChart->setVisible(items);
+}
+
+void TfrmTSRMain::cboFileUsageItemsChange()
+{
+    FLrDatabase->SortFileFormatList(false, false);
+    const int slices =
+        FillUsagePie(chtFileFormatUsage, FLrDatabase->FileFormatList, TopCountFromCombo(cboFileUsageItems));
+    lblFileSummaryNoFileResults->setVisible(slices == 0);
+    layFileUsageChart->setVisible(slices > 0);
+}

@@ -1,0 +1,440 @@
+// Opening and closing catalogs through the main window, the drop target and
+// the welcome screen's recent lists, all headless with the platform fakes.
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+#include "CatalogWindowHarness.h"
+#include "TSR.App.h"
+#include "TSR.DropTarget.h"
+#include "TSR.LRDatabase.h"
+#include "TSR.MainForm.h"
+#include "TSR.Settings.h"
+#include "TestSupport.h"
+
+namespace {
+
+void WriteBytes(const QString &APath, const QByteArray &ABytes)
+{
+    QDir().mkpath(QFileInfo(APath).absolutePath());
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(ABytes);
+}
+
+// A small valid catalog: two cameras, one lens.
+void FillSmallCatalog(FixtureCatalog &ACatalog)
+{
+    const int a = ACatalog.AddCamera(QStringLiteral("Camera A"));
+    const int b = ACatalog.AddCamera(QStringLiteral("Camera B"));
+    const int lens = ACatalog.AddLens(QStringLiteral("Lens 50mm"));
+    AddPhotos(ACatalog, PhotoBatch().Count(6).Camera(a).Lens(lens).Iso(200));
+    AddPhotos(ACatalog, PhotoBatch().Count(4).Camera(b).Lens(lens).Iso(400));
+}
+
+QAction *MenuItem(TfrmTSRMain &AWindow, const char *AName)
+{
+    return AWindow.findChild<QAction *>(QString::fromLatin1(AName));
+}
+
+// Sends a drag-and-drop of |AUrls| onto the drop target, as the desktop does.
+void Drop(TfrmTSRMain &AWindow, const QList<QUrl> &AUrls)
+{
+    QMimeData mime;
+    mime.setUrls(AUrls);
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(AWindow.dropOpen, &enter);
+    QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(AWindow.dropOpen, &drop);
+}
+
+QStringList RecentLabelTexts(TfrmTSRMain &AWindow, bool AOwn)
+{
+    QStringList texts;
+    for (int i = 1; i <= 5; ++i)
+        texts << AWindow
+                     .findChild<QLabel *>((AOwn ? QStringLiteral("lblWelcomeRecent%1") : QStringLiteral("lblWelcomeRecentLR%1"))
+                                              .arg(i))
+                     ->text();
+    return texts;
+}
+
+} // namespace
+
+TEST(OpenCatalogFile, ResultsThroughTheWindow)
+{
+    FixtureCatalog good;
+    FillSmallCatalog(good);
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Missing.lrcat");
+    const QString locked = dir.filePath("Locked.lrcat");
+    QFile::copy(good.Path(), locked);
+    WriteBytes(locked + ".lock", "");
+    const QString empty = dir.filePath("Empty.lrcat");
+    WriteBytes(empty, "");
+    const QString text = dir.filePath("Notes.lrcat");
+    WriteBytes(text, "sqlite format 3 but only text\n");
+    const QString fake = dir.filePath("Fake.lrcat");
+    WriteBytes(fake, QByteArray("SQLite format 3\0", 16) + QByteArray(2000, 'x'));
+
+    struct Case {
+        QString path;
+        const char *message; // nullptr: opens
+    } cases[] = {
+        {missing, "Could not find file."},
+        {locked, "The catalog file is currently locked by Lightroom, please close Lightroom and try again."},
+        {empty, "The file does not appear to be a Lightroom Catalog database file."},
+        {text, "The file does not appear to be a Lightroom Catalog database file."},
+        {fake, ""}, // refused by SQLite with its own message
+        {good.Path(), nullptr},
+    };
+    for (const Case &c : cases) {
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.OpenCatalogFile(c.path);
+        if (c.message) {
+            ASSERT_EQ(h.Errors().size(), 1) << c.path.toStdString();
+            EXPECT_TRUE(h.Errors().first().startsWith(QString::fromUtf8(c.message)));
+            EXPECT_TRUE(h.Errors().first().endsWith(QStringLiteral("\n\n") + c.path)) << h.Errors().first().toStdString();
+            EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+            EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+            EXPECT_FALSE(MenuItem(w, "miClose")->isEnabled());
+            EXPECT_TRUE(App->RecentFiles().isEmpty());
+            EXPECT_TRUE(h.LogLines().contains("OpenCatalogFile|Error Opening Catalog|" + w.LrDatabase()->LastError() +
+                                              "|" + c.path));
+        } else {
+            EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+            EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+            EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+            EXPECT_TRUE(MenuItem(w, "miClose")->isEnabled());
+            EXPECT_EQ(App->RecentFiles(), QStringList{c.path});
+            const QStringList log = h.LogLines();
+            const auto start = log.indexOf("OpenCatalogFile|Start||" + c.path);
+            ASSERT_GE(start, 0);
+            EXPECT_EQ(log.indexOf("OpenCatalogFile|Open Catalog||Catalog Open Success"), start + 1);
+            EXPECT_TRUE(log.contains("OpenCatalogFile|Finish||"));
+        }
+    }
+}
+
+TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
+{
+    FixtureCatalog good;
+    FillSmallCatalog(good);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(good.Path());
+    ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    w.OpenCatalogFile(good.Path() + ".gone");
+    EXPECT_EQ(h.Errors(), QStringList{"Could not find file.\n\n" + good.Path() + ".gone"});
+    EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    EXPECT_FALSE(MenuItem(w, "miClose")->isEnabled());
+    EXPECT_EQ(w.windowTitle(), App->AppNameShort());
+    EXPECT_EQ(App->RecentFiles(), QStringList{good.Path()});
+
+    w.CloseCatalog();
+    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+    EXPECT_EQ(RecentLabelTexts(w, true).first(), good.Path());
+}
+
+TEST(OpenCatalogFile, ADamagedCatalogIsClosedAndTheWelcomeViewReturns)
+{
+    // The catalog opens (its camera and lens tables are whole) but the ISO
+    // statement meets a table without its column.
+    FixtureCatalog damaged;
+    FillSmallCatalog(damaged);
+    ASSERT_TRUE(damaged.Exec("ALTER TABLE AgHarvestedExifMetadata DROP COLUMN isoSpeedRating;"));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(damaged.Path());
+    ASSERT_EQ(h.Errors().size(), 1);
+    EXPECT_TRUE(h.Errors().first().contains("isoSpeedRating")) << h.Errors().first().toStdString();
+    EXPECT_TRUE(h.Errors().first().endsWith("\n\n" + damaged.Path()));
+    EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+    EXPECT_FALSE(MenuItem(w, "miClose")->isEnabled());
+    EXPECT_FALSE(MenuItem(w, "miSaveReport")->isEnabled());
+    EXPECT_EQ(w.windowTitle(), App->AppNameShort());
+    EXPECT_TRUE(w.LrDatabase()->CameraList.empty());
+
+    // The window stays usable: a good catalog opens next.
+    FixtureCatalog good;
+    FillSmallCatalog(good);
+    w.OpenCatalogFile(good.Path());
+    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    EXPECT_EQ(h.Errors().size(), 1);
+}
+
+TEST(DropOpen, OpensTheFirstDroppedFileAfterTheDelay)
+{
+    FixtureCatalog first;
+    FillSmallCatalog(first);
+    FixtureCatalog second;
+    FillSmallCatalog(second);
+    QTemporaryDir dir;
+
+    struct Case {
+        const char *label;
+        QList<QUrl> urls;
+        QString expected; // empty: nothing accepted
+    } cases[] = {
+        {"one file", {QUrl::fromLocalFile(first.Path())}, first.Path()},
+        {"two files", {QUrl::fromLocalFile(second.Path()), QUrl::fromLocalFile(first.Path())}, second.Path()},
+        {"a folder", {QUrl::fromLocalFile(dir.path())}, QString()},
+        {"a missing path", {QUrl::fromLocalFile(dir.filePath("gone.lrcat"))}, QString()},
+    };
+    for (const Case &c : cases) {
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        Drop(w, c.urls);
+        EXPECT_TRUE(h.LogLines().contains("DropOpenDragDrop|Start||" + c.urls.first().toLocalFile())) << c.label;
+        if (c.expected.isEmpty()) {
+            EXPECT_FALSE(w.timerDelayLoad->isActive()) << c.label;
+            EXPECT_TRUE(w.FDelayLoadFile.isEmpty()) << c.label;
+            QTest::qWait(300);
+            EXPECT_FALSE(w.LrDatabase()->CatalogLoaded()) << c.label;
+            EXPECT_TRUE(h.Errors().isEmpty()) << c.label;
+            continue;
+        }
+        // The drop returns at once; the catalog opens from the timer.
+        EXPECT_TRUE(w.timerDelayLoad->isActive()) << c.label;
+        EXPECT_EQ(w.timerDelayLoad->interval(), 250);
+        EXPECT_EQ(w.FDelayLoadFile, c.expected);
+        EXPECT_FALSE(w.LrDatabase()->CatalogLoaded()) << c.label;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return w.LrDatabase()->CatalogLoaded(); }, 10000)) << c.label;
+        EXPECT_EQ(w.LrDatabase()->CatalogFileName(), c.expected) << c.label;
+        EXPECT_FALSE(w.timerDelayLoad->isActive()) << "fires once per drop";
+        EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    }
+}
+
+TEST(RecentLists, HeightsRowsAndTheBrowseButton)
+{
+    QTemporaryDir dir;
+    QStringList catalogs;
+    for (int i = 1; i <= 7; ++i) {
+        catalogs << dir.filePath(QStringLiteral("Catalog %1.lrcat").arg(i));
+        WriteBytes(catalogs.last(), "SQLite format 3");
+    }
+    struct Case {
+        int own, lightroom;
+        int ownHeight, lightroomHeight;
+    } cases[] = {
+        {0, 0, 66, 66}, {1, 2, 49, 74}, {2, 5, 74, 149}, {5, 7, 149, 149}, {7, 1, 149, 49},
+    };
+    for (const Case &c : cases) {
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        for (int i = c.own - 1; i >= 0; --i)
+            App->RecentFilesAdd(catalogs.at(i)); // catalogs[0] ends newest
+        SetLightroomRecent(catalogs.mid(0, c.lightroom));
+        w.LoadRecentItemsUI();
+
+        EXPECT_EQ(w.layWelcomeRecent->height(), c.ownHeight) << c.own;
+        EXPECT_EQ(w.layWelcomeLRCatalogs->height(), c.lightroomHeight) << c.lightroom;
+        const QStringList own = RecentLabelTexts(w, true);
+        const QStringList lr = RecentLabelTexts(w, false);
+        QLabel *rows[] = {w.lblWelcomeRecent1, w.lblWelcomeRecent2, w.lblWelcomeRecent3, w.lblWelcomeRecent4,
+                          w.lblWelcomeRecent5};
+        QLabel *lrRows[] = {w.lblWelcomeRecentLR1, w.lblWelcomeRecentLR2, w.lblWelcomeRecentLR3,
+                            w.lblWelcomeRecentLR4, w.lblWelcomeRecentLR5};
+        for (int i = 0; i < 5; ++i) {
+            if (c.own == 0 && i == 0) {
+                EXPECT_EQ(own[0], "(No Recent Catalogs)");
+                EXPECT_FALSE(rows[0]->isEnabled());
+                EXPECT_FALSE(w.layTSRRecent1->isHidden());
+            } else {
+                EXPECT_EQ(own[i], i < c.own ? catalogs[i] : QString()) << c.own << " row " << i;
+                EXPECT_EQ(rows[i]->isEnabled(), i < c.own);
+                EXPECT_EQ(rows[i]->parentWidget()->isHidden(), i >= c.own) << c.own << " row " << i;
+                if (i < c.own) {
+                    EXPECT_EQ(rows[i]->toolTip(), "Click to Open - Ctrl+Click to Remove");
+                }
+            }
+            if (c.lightroom == 0 && i == 0) {
+                EXPECT_EQ(lr[0], "(No Recent Catalogs)");
+            } else {
+                EXPECT_EQ(lr[i], i < c.lightroom ? catalogs[i] : QString()) << c.lightroom << " row " << i;
+                if (i < c.lightroom) {
+                    EXPECT_EQ(lrRows[i]->toolTip(), "Click to Open");
+                }
+            }
+            EXPECT_EQ(lrRows[i]->isEnabled(), i < c.lightroom);
+            EXPECT_FALSE(lrRows[i]->isHidden()) << "Lightroom rows stay in place";
+        }
+        EXPECT_EQ(w.btnBrowseForCatalog->isHidden(), c.own != 0);
+    }
+    SetLightroomRecent({});
+}
+
+TEST(RecentLists, SettingsHideTheDropTargetAndTheLists)
+{
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->Settings()->SetShowDropTarget(false);
+    App->Settings()->SetShowTessaroRecent(false);
+    App->Settings()->SetShowLightroomRecent(true);
+    w.LoadRecentItemsUI();
+    EXPECT_TRUE(w.dropOpen->isHidden());
+    EXPECT_TRUE(w.layWelcomeRecent->isHidden());
+    EXPECT_FALSE(w.layWelcomeLRCatalogs->isHidden());
+    App->Settings()->SetShowDropTarget(true);
+    App->Settings()->SetShowTessaroRecent(true);
+    App->Settings()->SetShowLightroomRecent(false);
+    w.LoadRecentItemsUI();
+    EXPECT_FALSE(w.dropOpen->isHidden());
+    EXPECT_FALSE(w.layWelcomeRecent->isHidden());
+    EXPECT_TRUE(w.layWelcomeLRCatalogs->isHidden());
+}
+
+TEST(RecentLists, CtrlClickAsksBeforeRemovingAnOwnEntry)
+{
+    FixtureCatalog a, b, c;
+    FillSmallCatalog(b);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->RecentFilesAdd(c.Path());
+    App->RecentFilesAdd(b.Path());
+    App->RecentFilesAdd(a.Path()); // a, b, c
+    w.LoadRecentItemsUI();
+
+    h.Fakes.Keys.HeldModifiers = Qt::ControlModifier;
+    h.Fakes.Messages.Answers = {mrNo};
+    w.lblWelcomeRecentClick(w.lblWelcomeRecent2);
+    ASSERT_EQ(h.Fakes.Messages.Shown.size(), 1);
+    EXPECT_EQ(h.Fakes.Messages.Shown[0].Text, "Remove the following from your recent list?\n\n" + b.Path());
+    EXPECT_EQ(h.Fakes.Messages.Shown[0].DialogType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(App->RecentFiles(), (QStringList{a.Path(), b.Path(), c.Path()}));
+
+    h.Fakes.Messages.Answers = {mrYes};
+    w.lblWelcomeRecentClick(w.lblWelcomeRecent2);
+    EXPECT_EQ(App->RecentFiles(), (QStringList{a.Path(), c.Path()}));
+    EXPECT_EQ(RecentLabelTexts(w, true), (QStringList{a.Path(), c.Path(), "", "", ""})) << "the gap closes";
+    EXPECT_EQ(w.layWelcomeRecent->height(), 74);
+    EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+
+    // Ctrl+click on a Lightroom entry opens it like a plain click.
+    SetLightroomRecent({b.Path()});
+    w.LoadRecentItemsUI();
+    w.lblWelcomeRecentClick(w.lblWelcomeRecentLR1);
+    EXPECT_TRUE(w.LrDatabase()->CatalogLoaded()) << w.lblWelcomeRecentLR1->text().toStdString() << " / " << b.Path().toStdString() << " / " << h.Errors().join(";").toStdString();
+    EXPECT_EQ(w.LrDatabase()->CatalogFileName(), b.Path());
+    EXPECT_EQ(App->RecentFiles().first(), b.Path());
+    SetLightroomRecent({});
+}
+
+TEST(RecentLists, APlainClickOpensAndMovesTheEntryToTheTop)
+{
+    FixtureCatalog a, b, c;
+    FillSmallCatalog(c);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->RecentFilesAdd(c.Path());
+    App->RecentFilesAdd(b.Path());
+    App->RecentFilesAdd(a.Path());
+    w.LoadRecentItemsUI();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QTest::mouseClick(w.lblWelcomeRecent3, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+    EXPECT_EQ(App->RecentFiles(), (QStringList{c.Path(), a.Path(), b.Path()}));
+    QMenu *reopen = w.findChild<QMenu *>("miRecentMenu");
+    ASSERT_NE(reopen, nullptr);
+    ASSERT_FALSE(reopen->actions().isEmpty());
+    EXPECT_EQ(reopen->actions().first()->data().toString(), c.Path());
+}
+
+TEST(RecentLists, ContextMenuRemovesHalfASecondLaterAndCloseCancelsIt)
+{
+    FixtureCatalog a, b;
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->RecentFilesAdd(b.Path());
+    App->RecentFilesAdd(a.Path());
+    w.LoadRecentItemsUI();
+
+    emit w.lblWelcomeRecent1->customContextMenuRequested(QPoint(2, 2));
+    w.miRecentTSRRemove->trigger();
+    w.pumRecentTSR->hide();
+    EXPECT_EQ(App->RecentFiles().size(), 2) << "nothing removed before the delay";
+    EXPECT_TRUE(h.Fakes.Messages.Shown.isEmpty()) << "no confirmation";
+    EXPECT_TRUE(QTest::qWaitFor([] { return App->RecentFiles().size() == 1; }, 5000));
+    EXPECT_EQ(App->RecentFiles(), QStringList{b.Path()});
+    EXPECT_EQ(w.lblWelcomeRecent1->text(), b.Path());
+
+    // A removal still waiting when the window closes does not run.
+    emit w.lblWelcomeRecent1->customContextMenuRequested(QPoint(2, 2));
+    w.miRecentTSRRemove->trigger();
+    w.pumRecentTSR->hide();
+    h.CloseWindow();
+    EXPECT_EQ(App, nullptr);
+    QTest::qWait(700);
+}
+
+TEST(RecentLists, ContextMenuOpensTheCatalogAndItsFolder)
+{
+    FixtureCatalog a;
+    FillSmallCatalog(a);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    SetLightroomRecent({a.Path()});
+    w.LoadRecentItemsUI();
+
+    emit w.lblWelcomeRecentLR1->customContextMenuRequested(QPoint(2, 2));
+    w.miRecentLROpenFolder->trigger();
+    w.pumRecentLR->hide();
+    ASSERT_EQ(h.Fakes.Opener.Opened.size(), 1) << w.lblWelcomeRecentLR1->text().toStdString();
+    EXPECT_EQ(h.Fakes.Opener.Opened[0], QUrl::fromLocalFile(a.Folder() + "/"));
+
+    emit w.lblWelcomeRecentLR1->customContextMenuRequested(QPoint(2, 2));
+    w.miRecentLROpen->trigger();
+    w.pumRecentLR->hide();
+    EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+    EXPECT_EQ(w.LrDatabase()->CatalogFileName(), a.Path());
+    SetLightroomRecent({});
+}
+
+TEST(BrowseOpenCatalog, StartsInTheLastFolderOrTheDocumentsFolder)
+{
+    FixtureCatalog a;
+    FillSmallCatalog(a);
+    {
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        App->Settings()->SetFolderLastBrowseOpen(QStringLiteral("/no/such/folder/"));
+        h.Fakes.Files.OpenAnswers = {};
+        w.BrowseOpenCatalog();
+        ASSERT_EQ(h.Fakes.Files.Requests.size(), 1);
+        EXPECT_EQ(h.Fakes.Files.Requests[0].Folder, App->DocumentsFolderPath());
+        EXPECT_EQ(h.Fakes.Files.Requests[0].DefaultSuffix, "lrcat");
+        EXPECT_EQ(h.Fakes.Files.Requests[0].Filter, "Tessaro files (*.lrcat)");
+        EXPECT_EQ(App->Settings()->FolderLastBrowseOpen(), "/no/such/folder/") << "cancel changes nothing";
+        EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+
+        h.Fakes.Files.OpenAnswers = {a.Path()};
+        w.BrowseOpenCatalog();
+        EXPECT_EQ(h.Fakes.Files.Requests[1].Folder, App->DocumentsFolderPath()) << "kept for the run";
+        EXPECT_EQ(App->Settings()->FolderLastBrowseOpen(), a.Folder() + "/");
+        EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+    }
+    {
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        App->Settings()->SetFolderLastBrowseOpen(a.Folder() + "/");
+        w.BrowseOpenCatalog();
+        ASSERT_EQ(h.Fakes.Files.Requests.size(), 1);
+        EXPECT_EQ(QDir(h.Fakes.Files.Requests[0].Folder), QDir(a.Folder()));
+    }
+}

@@ -1,0 +1,344 @@
+// The statistics tabs after a refresh, checked through their named labels and
+// chart series, on small fixture catalogs.
+#include <QComboBox>
+#include <QLabel>
+#include <QLocale>
+#include <QPieSeries>
+#include <gtest/gtest.h>
+
+#include "CatalogWindowHarness.h"
+#include "TSR.App.h"
+#include "TSR.Charts.h"
+#include "TSR.LRDatabase.h"
+#include "TSR.MainForm.h"
+#include "ZEB.Files.h"
+
+namespace {
+
+QStringList SliceLabels(const TChart *AChart)
+{
+    QStringList labels;
+    for (int i = 0; i < AChart->SliceCount(); ++i)
+        labels << AChart->SliceLabel(i);
+    return labels;
+}
+
+QStringList PointTexts(const TTMSFMXChart *AChart)
+{
+    QStringList texts;
+    for (int i = 0; i < AChart->PointCount(); ++i)
+        texts << AChart->PointXText(i);
+    return texts;
+}
+
+QList<double> PointValues(const TTMSFMXChart *AChart)
+{
+    QList<double> values;
+    for (int i = 0; i < AChart->PointCount(); ++i)
+        values << AChart->PointY(i);
+    return values;
+}
+
+// |ACount| cameras named "Camera 01" ... with 10, 9, 8 ... photos.
+void AddCameras(FixtureCatalog &ACatalog, int ACount)
+{
+    const int lens = ACatalog.AddLens(QStringLiteral("Lens"));
+    for (int i = 1; i <= ACount; ++i) {
+        const int camera = ACatalog.AddCamera(QStringLiteral("Camera %1").arg(i, 2, 10, QLatin1Char('0')));
+        AddPhotos(ACatalog, PhotoBatch().Count(11 - i).Camera(camera).Lens(lens));
+    }
+}
+
+} // namespace
+
+TEST(SummaryTabs, TopThreeWithSharesAndGaps)
+{
+    // Ten photos from two cameras, A with 6 and B with 4.
+    FixtureCatalog catalog;
+    const int a = catalog.AddCamera(QStringLiteral("A"));
+    const int b = catalog.AddCamera(QStringLiteral("B"));
+    const int lens = catalog.AddLens(QStringLiteral("Lens 35"));
+    AddPhotos(catalog, PhotoBatch().Count(6).Camera(a).Lens(lens).Iso(200).Aperture(3.0).FocalLength(35.0).Format("RAW"));
+    AddPhotos(catalog, PhotoBatch().Count(4).Camera(b).Lens(lens).Iso(800).Aperture(4.0).FocalLength(35.4).Format("JPG"));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+    ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    EXPECT_EQ(w.tbcMain->currentWidget(), w.tiOverview);
+
+    EXPECT_EQ(w.lblCameraSummaryTotal->text(), "2");
+    EXPECT_EQ(w.lblCameraDetailsTotal->text(), "2");
+    EXPECT_EQ(w.lblCameraSummaryFavoriteISO->text(), "ISO 200");
+    EXPECT_EQ(w.lblCameraDetailsFavoriteISO->text(), "ISO 200");
+    EXPECT_EQ(w.lblCameraSummaryPopular1->text(), "1. A (60%)");
+    EXPECT_EQ(w.lblCameraSummaryPopular2->text(), "2. B (40%)");
+    EXPECT_EQ(w.lblCameraSummaryPopular3->text(), "3. N/A");
+    EXPECT_EQ(w.lblCameraDetailsPopular1->text(), "A (60%)");
+    EXPECT_TRUE(w.lblCameraSummaryPopular1->styleSheet().contains("#5da5a1"));
+    EXPECT_TRUE(w.lblCameraDetailsPopular1->styleSheet().isEmpty()) << "the style decides its colour";
+    ASSERT_EQ(w.chtCameraSummary->SliceCount(), 2);
+    EXPECT_EQ(SliceLabels(w.chtCameraSummary), (QStringList{"A (60%)", "B (40%)"}));
+    EXPECT_EQ(w.chtCameraSummary->SliceValue(0), 6);
+    EXPECT_EQ(w.chtCameraSummary->SliceColor(0), 0xFF5DA5A1u);
+    EXPECT_EQ(w.chtCameraSummary->SliceColor(1), 0xFFE79609u);
+    EXPECT_FALSE(w.chtCameraSummary->isHidden());
+    EXPECT_TRUE(w.lblOverviewCamerasNoResults->isHidden());
+
+    EXPECT_EQ(w.lblLensSummaryTotal->text(), "1");
+    EXPECT_EQ(w.lblLensSummaryFavoriteAperture->text(), "f/2.8");
+    EXPECT_EQ(w.lblLensDetailsFavoriteAperture->text(), "f/2.8");
+    EXPECT_EQ(w.lblLensSummaryFavoriteFocalLength->text(), "35mm");
+    EXPECT_EQ(w.lblLensSummaryPopular1->text(), "1. Lens 35 (100%)");
+    EXPECT_EQ(w.lblLensSummaryPopular2->text(), "2. N/A");
+    EXPECT_EQ(w.lblLensDetailsPopular1->text(), "Lens 35 (100%)");
+
+    EXPECT_EQ(w.lblFileSummaryTotalFormats->text(), "2");
+    EXPECT_EQ(w.lblFileDetailsTotalFormats->text(), "2");
+    EXPECT_EQ(w.lblFileSummaryTotalFiles->text(), "10");
+    EXPECT_EQ(w.lblFileDetailsTotalFiles->text(), "10");
+    EXPECT_EQ(w.lblFileSummaryPopular1->text(), "1. RAW (60%)");
+    EXPECT_EQ(w.lblFileSummaryPopular2->text(), "2. JPG (40%)");
+    EXPECT_EQ(w.lblFileDetailsPopular1->text(), "RAW (60%)");
+    EXPECT_FALSE(w.glpOverview->isHidden());
+}
+
+TEST(SummaryTabs, NoCamerasShowsNotAvailableAndTheNoResultsLabels)
+{
+    // Photos without any camera row: no camera, ISO, lens or aperture results.
+    FixtureCatalog catalog;
+    AddPhotos(catalog, PhotoBatch().Count(3));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+    EXPECT_EQ(w.lblCameraSummaryTotal->text(), "0");
+    EXPECT_EQ(w.lblCameraSummaryFavoriteISO->text(), "N/A");
+    EXPECT_EQ(w.lblCameraSummaryPopular1->text(), "1. N/A");
+    EXPECT_EQ(w.lblCameraSummaryPopular2->text(), "2. N/A");
+    EXPECT_EQ(w.lblCameraSummaryPopular3->text(), "3. N/A");
+    EXPECT_EQ(w.lblCameraDetailsPopular1->text(), "N/A");
+    EXPECT_EQ(w.lblLensSummaryFavoriteAperture->text(), "N/A");
+    EXPECT_EQ(w.lblLensSummaryFavoriteFocalLength->text(), "N/A");
+    EXPECT_TRUE(w.chtCameraSummary->isHidden());
+    EXPECT_FALSE(w.lblOverviewCamerasNoResults->isHidden());
+    EXPECT_EQ(w.lblOverviewCamerasNoResults->text(), "No Camera Results to Display");
+    EXPECT_TRUE(w.layCameraDetailsChart->isHidden());
+    EXPECT_FALSE(w.lblCameraSummaryNoResults->isHidden());
+    EXPECT_TRUE(w.layLensUsageChart->isHidden());
+    EXPECT_FALSE(w.lblLensSummaryNoLensResults->isHidden());
+    EXPECT_TRUE(w.layCameraDetailsISOChart->isHidden());
+    EXPECT_FALSE(w.lblCameraDetailsISONoResults->isHidden());
+    EXPECT_EQ(w.chtISOUsage->MaxY(), 100);
+    EXPECT_TRUE(w.layLensDetailsAperture->isHidden());
+    EXPECT_FALSE(w.lblLensSummaryNoApertureResults->isHidden());
+    // The file formats still count the photos.
+    EXPECT_EQ(w.lblFileSummaryTotalFiles->text(), "3");
+    EXPECT_EQ(w.lblFileSummaryPopular1->text(), "1. RAW (100%)");
+}
+
+TEST(SummaryTabs, ShowTopNLimitsTheUsagePie)
+{
+    struct Case {
+        int cameras;
+        int comboIndex; // 0 All, 1 Top 3, 4 Top 20
+        int slices;
+    } cases[] = {{10, 1, 3}, {10, 0, 10}, {10, 4, 10}, {2, 4, 2}, {2, 1, 2}};
+    for (const Case &c : cases) {
+        FixtureCatalog catalog;
+        AddCameras(catalog, c.cameras);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.OpenCatalogFile(catalog.Path());
+        ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+        const QStringList summaryBefore = SliceLabels(w.chtCameraSummary);
+        w.cboCameraUsageItems->setCurrentIndex(c.comboIndex == 2 ? 1 : 2); // move off first
+        w.cboCameraUsageItems->setCurrentIndex(c.comboIndex);
+        EXPECT_EQ(w.chtCameraUsage->SliceCount(), c.slices) << c.cameras << " cameras, item " << c.comboIndex;
+        EXPECT_EQ(w.chtCameraUsage->SliceLabel(0), "Camera 01") << "largest first, name only";
+        EXPECT_EQ(w.chtCameraUsage->SliceValue(0), 10);
+        EXPECT_EQ(SliceLabels(w.chtCameraSummary), summaryBefore) << "only its own pie changes";
+    }
+}
+
+TEST(BarCharts, IsoOrderUsageAndSelection)
+{
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+    const int lens = catalog.AddLens(QStringLiteral("Lens"));
+    for (const auto &[iso, count] : {std::pair{100, 40}, {200, 25}, {400, 60}, {800, 5}})
+        AddPhotos(catalog, PhotoBatch().Count(count).Camera(camera).Lens(lens).Iso(iso));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.cboCameraDetailsISOUsageItems->setCurrentIndex(1); // "Show Top 3 ISO Values"
+    w.cboCameraDetailsISOUsageOrder->setCurrentIndex(0);
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+
+    EXPECT_EQ(PointTexts(w.chtISOUsage), (QStringList{"100", "200", "400"}));
+    EXPECT_EQ(PointValues(w.chtISOUsage), (QList<double>{40, 25, 60}));
+    EXPECT_EQ(w.chtISOUsage->MaxY(), 60);
+    EXPECT_FALSE(w.chtISOUsage->AutoRangeY());
+    EXPECT_TRUE(w.chtISOUsage->AutoRangeX());
+    EXPECT_EQ(w.chtISOUsage->XAxisTitle(), "ISO Values");
+    EXPECT_EQ(w.chtISOUsage->YAxisTitle(), "Photos");
+    for (const auto &item : w.LrDatabase()->ISOList)
+        EXPECT_EQ(item->Selected(), item->IntValue() != 800) << item->IntValue();
+    EXPECT_FALSE(w.layCameraDetailsISOChart->isHidden());
+    EXPECT_TRUE(w.lblCameraDetailsISONoResults->isHidden());
+
+    w.cboCameraDetailsISOUsageOrder->setCurrentIndex(1); // "Show by ISO Usage"
+    EXPECT_EQ(PointTexts(w.chtISOUsage), (QStringList{"200", "100", "400"}));
+
+    w.cboCameraDetailsISOUsageItems->setCurrentIndex(0); // all
+    EXPECT_EQ(PointTexts(w.chtISOUsage), (QStringList{"800", "200", "100", "400"}));
+    EXPECT_EQ(w.chtISOUsage->MaxY(), 60);
+}
+
+TEST(BarCharts, ApertureAndFocalLengthCombos)
+{
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+    const int lens = catalog.AddLens(QStringLiteral("Lens"));
+    const struct {
+        double aperture, focal;
+        int count;
+    } rows[] = {{2.0, 24.0, 3}, {3.0, 50.0, 9}, {4.0, 85.0, 5}, {6.0, 200.0, 1}};
+    for (const auto &r : rows)
+        AddPhotos(catalog, PhotoBatch().Count(r.count).Camera(camera).Lens(lens).Aperture(r.aperture).FocalLength(r.focal));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.cboLensDetailsApertureItems->setCurrentIndex(0);    // "Show All f-stops"
+    w.cboLensDetailsFocalLengthItems->setCurrentIndex(0); // "Show Top 3 Focal Lengths"
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+    EXPECT_EQ(PointTexts(w.chtApertureUsage), (QStringList{"f/2", "f/2.8", "f/4", "f/8"}));
+    EXPECT_EQ(w.chtApertureUsage->XAxisTitle(), "f-stop");
+    EXPECT_EQ(PointTexts(w.chtFocalLengthUsage), (QStringList{"24mm", "50mm", "85mm"}));
+    EXPECT_EQ(w.chtFocalLengthUsage->XAxisTitle(), "Focal Length");
+    EXPECT_EQ(w.chtFocalLengthUsage->MaxY(), 9);
+    w.cboLensDetailsFocalLengthOrder->setCurrentIndex(1);
+    EXPECT_EQ(PointTexts(w.chtFocalLengthUsage), (QStringList{"24mm", "85mm", "50mm"}));
+    w.cboLensDetailsApertureOrder->setCurrentIndex(1);
+    w.cboLensDetailsApertureItems->setCurrentIndex(1); // top 3
+    EXPECT_EQ(PointTexts(w.chtApertureUsage), (QStringList{"f/2", "f/4", "f/2.8"}));
+}
+
+TEST(PhotoVolumes, PagesOf24PointsAndTheReferencePoint)
+{
+    struct Case {
+        int rows;
+        bool pager;
+        int pages;
+        QStringList firstPage; // first and last point texts of page 1
+        int lastPagePoints;
+    } cases[] = {
+        {0, false, 0, {}, 0},
+        {1, false, 0, {"Reference", "01-2001"}, 2},
+        {24, false, 0, {"01-2001", "12-2002"}, 24},
+        {25, true, 2, {"01-2001", "12-2002"}, 1},
+        {49, true, 3, {"01-2001", "12-2002"}, 1},
+    };
+    for (const Case &c : cases) {
+        FixtureCatalog catalog;
+        const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+        for (int i = 0; i < c.rows; ++i)
+            AddPhotos(catalog, PhotoBatch().Count(1 + i % 3).Camera(camera).Captured(QStringLiteral("%1-%2-10T12:00:00")
+                                                   .arg(2001 + i / 12)
+                                                   .arg(i % 12 + 1, 2, 10, QLatin1Char('0'))));
+        if (c.rows == 0)
+            catalog.AddCamera(QStringLiteral("Camera"));
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.OpenCatalogFile(catalog.Path());
+        ASSERT_TRUE(w.LrDatabase()->CatalogLoaded()) << c.rows;
+        EXPECT_EQ(w.chtPhotoVolumes->Title(), "Monthly Photo Volumes");
+        EXPECT_EQ(w.chtPhotoVolumes->XAxisTitle(), "Month/Year");
+        EXPECT_EQ(w.chtPhotoVolumes->YAxisTitle(), "Photos");
+        EXPECT_EQ(!w.cboVolumePage->isHidden(), c.pager) << c.rows;
+        if (c.rows == 0) {
+            EXPECT_TRUE(w.chtPhotoVolumes->isHidden());
+            EXPECT_FALSE(w.lblFileSummaryNoPhotoVolumeResults->isHidden());
+            EXPECT_EQ(w.lblFileSummaryNoPhotoVolumeResults->text(), "No Photo Volume Results to Display");
+            continue;
+        }
+        EXPECT_FALSE(w.chtPhotoVolumes->isHidden());
+        EXPECT_TRUE(w.lblFileSummaryNoPhotoVolumeResults->isHidden());
+        const QStringList points = PointTexts(w.chtPhotoVolumes);
+        EXPECT_EQ(points.first(), c.firstPage.first()) << c.rows;
+        EXPECT_EQ(points.last(), c.firstPage.last()) << c.rows;
+        if (c.rows == 1) {
+            EXPECT_EQ(PointValues(w.chtPhotoVolumes), (QList<double>{0, 1}));
+        }
+        if (!c.pager)
+            continue;
+        EXPECT_EQ(w.FPhotoVolumeMaxPage, c.pages);
+        ASSERT_EQ(w.cboVolumePage->count(), c.pages);
+        EXPECT_EQ(w.cboVolumePage->itemText(0), "Page 1");
+        EXPECT_EQ(w.cboVolumePage->currentIndex(), 0);
+        EXPECT_EQ(points.size(), 24);
+        w.cboVolumePage->setCurrentIndex(1);
+        EXPECT_EQ(PointTexts(w.chtPhotoVolumes).first(), "01-2003") << "rows 25 to 48";
+        w.cboVolumePage->setCurrentIndex(c.pages - 1);
+        EXPECT_EQ(w.chtPhotoVolumes->PointCount(), c.lastPagePoints);
+        EXPECT_EQ(w.cboVolumePage->currentIndex(), c.pages - 1);
+    }
+}
+
+TEST(CatalogDetails, RatingsInEnglishAndGerman)
+{
+    // 1234 photos: 1 unrated, 617 with one star, none with two, 616 with five.
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+    AddPhotos(catalog, PhotoBatch().Count(1).Camera(camera));
+    AddPhotos(catalog, PhotoBatch().Count(617).Camera(camera).Rating(1));
+    AddPhotos(catalog, PhotoBatch().Count(616).Camera(camera).Rating(5.0));
+    struct Case {
+        QLocale locale;
+        QStringList texts;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {"1 photo, 0.08%", "617 photos, 50%", "No Photos", "No Photos", "No Photos", "616 photos, 49.92%"}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {"1 photo, 0,08%", "617 photos, 50%", "No Photos", "No Photos", "No Photos", "616 photos, 49,92%"}},
+    };
+    for (const Case &c : cases) {
+        WindowHarness h;
+        QLocale::setDefault(c.locale);
+        TfrmTSRMain &w = h.Window();
+        w.OpenCatalogFile(catalog.Path());
+        ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+        QLabel *labels[] = {w.lblRating0, w.lblRating1, w.lblRating2, w.lblRating3, w.lblRating4, w.lblRating5};
+        for (int k = 0; k <= 5; ++k)
+            EXPECT_EQ(labels[k]->text(), c.texts[k]) << c.locale.name().toStdString() << " " << k;
+        EXPECT_EQ(w.lblFileSummaryTotalFiles->text(), c.locale.language() == QLocale::German ? "1.234" : "1,234");
+    }
+}
+
+TEST(CatalogDetails, CatalogFactsAndTheDriveSpacePie)
+{
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+    AddPhotos(catalog, PhotoBatch().Count(2).Camera(camera));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+    const qint64 size = w.LrDatabase()->FileSize();
+    EXPECT_EQ(w.lblCatSpecValue1->text(), TzebFiles::GetFileSizeForDisplay(size) + " (" +
+                                              QLocale().toString(size) + " bytes)");
+    EXPECT_EQ(w.lblCatSpecValue2->text(), "None");
+    EXPECT_EQ(w.lblCatSpecValue3->text(), "None");
+    EXPECT_TRUE(w.lblCatSpecValue4->text().contains(" of ")) << w.lblCatSpecValue4->text().toStdString();
+    EXPECT_EQ(w.lblCatalogSpace->text(), "Catalog Drive: /");
+    ASSERT_EQ(w.chtCatalogSpace->SliceCount(), 3);
+    EXPECT_TRUE(w.chtCatalogSpace->SliceLabel(0).startsWith("Catalog File ("));
+    EXPECT_TRUE(w.chtCatalogSpace->SliceLabel(1).startsWith("Free Space ("));
+    EXPECT_TRUE(w.chtCatalogSpace->SliceLabel(2).startsWith("Other Files ("));
+    EXPECT_EQ(w.chtCatalogSpace->SliceColor(0), 0xFFE79609u);
+    EXPECT_EQ(w.chtCatalogSpace->SliceColor(1), 0xFF5DA5A1u);
+    EXPECT_EQ(w.chtCatalogSpace->SliceColor(2), 0xFFC45331u);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_GE(w.chtCatalogSpace->SliceValue(i), 0);
+    EXPECT_EQ(w.chtCatalogSpace->SliceValue(0), size);
+}
