@@ -1,9 +1,15 @@
 // The menu's commands, turned into the window's work.
 #include "TSR.MainForm.h"
 
+#include "TSR.App.h"
 #include "TSR.ChartManager.h"
+#include "TSR.Guard.h"
 #include "TSR.Menus.h"
+#include "TSR.Settings.h"
+#include "ZEB.UIUtils.h"
 
+#include <QListWidget>
+#include <QPushButton>
 #include <QTabWidget>
 
 void TfrmTSRMain::MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand, const QString &AData)
@@ -64,6 +70,69 @@ void TfrmTSRMain::MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand
         break;
     case C::ViewTabReport:
         tbcMain->setCurrentWidget(tiReport);
+        break;
+    }
+}
+
+void TfrmTSRMain::ConnectButtons()
+{
+    const QList<QPushButton *> buttons = {btnBrowseForCatalog, btnFilterGear,        btnTextReportSave,
+                                          btnHTMLReportReset,  btnCancelFiltering,   btnCamerasSelectAll,
+                                          btnCamerasSelectNone, btnLensesSelectAll,  btnLensesSelectNone,
+                                          btnApplyFiltering};
+    for (QPushButton *button : buttons)
+        connect(button, &QPushButton::clicked, this, [this, button] {
+            TTSRGuard::Run(this, QStringLiteral("UIButtonClick"), [&] { UIButtonClick(button); });
+        });
+}
+
+void TfrmTSRMain::UIButtonClick(QObject *ASender)
+{
+    auto checkAll = [](QListWidget *AList, bool AChecked) {
+        AList->setUpdatesEnabled(false);
+        for (int i = 0; i < AList->count(); ++i)
+            AList->item(i)->setCheckState(AChecked ? Qt::Checked : Qt::Unchecked);
+        if (AList->count() > 0) {
+            AList->setCurrentRow(0);
+            AList->scrollToItem(AList->item(0));
+        }
+        AList->setUpdatesEnabled(true);
+    };
+    switch (ASender->property("tag").toInt()) {
+    case 0:
+        TZEBDialog::ShowMessageInfo(ASender->objectName() + QStringLiteral(" Tag ID is not set."));
+        break;
+    case 10:
+        MainMenuCommand(ASender, TTSRMenuCommandType::BrowseOpen, QString());
+        break;
+    case 100:
+        SetDisplayMode(TTSRDisplayMode::FilterView);
+        break;
+    case 110:
+        MainMenuCommand(this, TTSRMenuCommandType::SaveReport, QString());
+        break;
+    case 120:
+        if (TZEBDialog::ShowMessageConfirmYesNo(QStringLiteral("Reset HTML report settings to defaults?")) == 6) {
+            App->Settings()->ResetHTMLReportSettings(true);
+            LoadHTMLReportOptions();
+        }
+        break;
+    case 130:
+        SetDisplayMode(TTSRDisplayMode::CatalogView);
+        break;
+    case 133:
+        checkAll(lstCameras, true);
+        break;
+    case 134:
+        checkAll(lstCameras, false);
+        break;
+    case 135:
+        checkAll(lstLenses, true);
+        break;
+    case 136:
+        checkAll(lstLenses, false);
+        break;
+    default:
         break;
     }
 }

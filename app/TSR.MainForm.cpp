@@ -270,6 +270,7 @@ void TfrmTSRMain::SetupUI()
 
     UpdateFilterSummary();
     SetupChartPopups();
+    ConnectButtons();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);
     LogInfo(QStringLiteral("SetupUI"), QStringLiteral("Finish"));
 }
@@ -455,9 +456,9 @@ void TfrmTSRMain::StoreUISettings()
         }
         s->SetFilterValue(cboFilterTimeSpanCount->currentIndex());
         s->SetFilterSpanLast(cboFilterTimeSpanType->currentIndex());
-        // The pickers hold dates; the time of day stored before is kept.
-        s->SetFilterStartDate(QDateTime(calPickerStart->date(), s->FilterStartDate().time()));
-        s->SetFilterEndDate(QDateTime(calPickerEnd->date(), s->FilterEndDate().time()));
+        // The pickers hold dates only.
+        s->SetFilterStartDate(QDateTime(calPickerStart->date(), QTime(0, 0)));
+        s->SetFilterEndDate(QDateTime(calPickerEnd->date(), QTime(0, 0)));
     }
     LogInfo(QStringLiteral("StoreUISettings"), QStringLiteral("Finish"));
 }

@@ -292,6 +292,9 @@ public:
 
     // Command dispatch (TSR.MainForm.Commands.cpp).
     void MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand, const QString &AData);
+    // The one click handler of the plain buttons, told apart by their tag.
+    void UIButtonClick(QObject *ASender);
+    void ConnectButtons();
 
     // Opening catalogs and the welcome screen (TSR.MainForm.Opening.cpp).
     void OpenCatalogFile(const QString &APath);

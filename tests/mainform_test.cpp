@@ -21,6 +21,9 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -836,4 +839,59 @@ TEST_F(MainFormTest, SavedChartImageOfATabNeverShownHasItsFullSize)
     const QImage image(dir.filePath("focal.png"));
     EXPECT_GT(image.width(), 700);
     EXPECT_GT(image.height(), 300);
+}
+
+TEST_F(MainFormTest, ButtonsAreToldApartByTheirTag)
+{
+    TfrmTSRMain *w = Open();
+    // Reset of the HTML options: only Yes resets.
+    w->spinChartSize->setValue(2000);
+    w->txtHTMLOutputFilename->setText("/tmp/out.html");
+    App->Settings()->SetReportHTMLChartSize(3000);
+    fakes->Messages.Answers = {7};
+    w->btnHTMLReportReset->click();
+    EXPECT_EQ(w->spinChartSize->value(), 2000);
+    ASSERT_EQ(fakes->Messages.Shown.size(), 1);
+    EXPECT_EQ(fakes->Messages.Shown.at(0).Text, "Reset HTML report settings to defaults?");
+    EXPECT_EQ(fakes->Messages.Shown.at(0).DefaultButton, TMsgDlgBtn::mbNo);
+    fakes->Messages.Answers = {6};
+    w->btnHTMLReportReset->click();
+    EXPECT_EQ(w->spinChartSize->value(), 1000);
+    EXPECT_EQ(App->Settings()->ReportHTMLChartSize(), 1000);
+    EXPECT_TRUE(w->txtHTMLOutputFilename->text().isEmpty());
+
+    // The gear view and back.
+    w->btnFilterGear->click();
+    EXPECT_EQ(w->DisplayMode(), TTSRDisplayMode::FilterView);
+    w->btnCancelFiltering->click();
+    EXPECT_EQ(w->DisplayMode(), TTSRDisplayMode::CatalogView);
+
+    // Check All / Check None on each list.
+    for (const char *name : {"Canon", "Nikon"}) {
+        auto *item = new QListWidgetItem(QString::fromLatin1(name), w->lstCameras);
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(Qt::Unchecked);
+    }
+    const struct {
+        QPushButton *button;
+        QListWidget *list;
+        Qt::CheckState state;
+    } checks[] = {{w->btnCamerasSelectAll, w->lstCameras, Qt::Checked},
+                  {w->btnCamerasSelectNone, w->lstCameras, Qt::Unchecked},
+                  {w->btnLensesSelectAll, w->lstLenses, Qt::Checked}};
+    for (const auto &c : checks) {
+        c.button->click();
+        for (int i = 0; i < c.list->count(); ++i)
+            EXPECT_EQ(c.list->item(i)->checkState(), c.state) << c.button->objectName().toStdString();
+    }
+    EXPECT_EQ(w->lstCameras->currentRow(), 0);
+
+    // A button without a tag says so.
+    QPushButton stray;
+    stray.setObjectName("btnStray");
+    stray.setProperty("tag", 0);
+    fakes->Messages.Shown.clear();
+    w->UIButtonClick(&stray);
+    ASSERT_EQ(fakes->Messages.Shown.size(), 1);
+    EXPECT_EQ(fakes->Messages.Shown.at(0).Text, "btnStray Tag ID is not set.");
 }
