@@ -682,6 +682,9 @@ TEST_F(MainFormTest, ThemeChoiceIsStoredBeforeTheWindowHearsAndRecoloursEverythi
             checked += a->isChecked() ? 1 : 0;
         EXPECT_EQ(checked, 1);
         EXPECT_TRUE(w->findChild<QAction *>(QString::fromLatin1(c.item))->isChecked());
+        // The application name fades from the same blue to the theme's text colour.
+        EXPECT_EQ(w->clraniAppName->StartValue(), 0xFF0059D6u);
+        EXPECT_EQ(w->clraniAppName->StopValue(), c.text) << c.item;
         for (TChart *chart : w->ChartManager()->TeeCharts())
             EXPECT_EQ(chart->FrameColor(), c.title) << chart->objectName().toStdString();
         for (TTMSFMXChart *chart : w->ChartManager()->TMSCharts()) {
@@ -733,7 +736,20 @@ TEST_F(MainFormTest, WithoutAnimationsTheWelcomeViewIsStill)
     EXPECT_FALSE(w->fltAniWelcome->Running());
     EXPECT_TRUE(w->layContentWelcome->isVisible());
     EXPECT_FALSE(w->clraniAppName->Running());
+    EXPECT_FALSE(w->aniLRiconRotation->Running());
     EXPECT_EQ(w->lblAppName->palette().color(QPalette::WindowText).rgba(), 0xFF000000u);
+}
+
+TEST_F(MainFormTest, AClickOnTheApplicationNameReplaysItsFade)
+{
+    TfrmTSRMain *w = Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->clraniAppName->Stop();
+    EXPECT_FALSE(w->clraniAppName->Running());
+    QTest::mouseClick(w->lblAppName, Qt::LeftButton);
+    EXPECT_TRUE(w->clraniAppName->Running());
+    EXPECT_TRUE(w->aniLRiconRotation->Running()) << "the welcome view rocks its icon while animations are on";
 }
 
 TEST_F(MainFormTest, RandomSlidesEndWithTheCurrentViewAloneFillingTheWindow)
