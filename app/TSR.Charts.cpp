@@ -1,6 +1,7 @@
 #include "TSR.Charts.h"
 
 #include <QBarCategoryAxis>
+#include <QSet>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCoreApplication>
@@ -440,35 +441,57 @@ void TTMSFMXChart::Rebuild()
     FDirty = false;
     QChart *c = chart();
     c->removeAllSeries();
-    const auto oldAxes = c->axes();
-    for (QAbstractAxis *axis : oldAxes) {
-        c->removeAxis(axis);
-        delete axis;
-    }
 
+    // A category axis drops empty and repeated texts, which would shift every
+    // later point off its label (a volume row without a period has no text,
+    // two stored apertures can share one f-number): make each text unique
+    // with invisible zero-width spaces.
     QStringList categories;
+    QSet<QString> seen;
     double top = 0;
     for (const TPoint &p : FPoints) {
-        categories << p.XText;
+        QString category = p.XText;
+        while (category.isEmpty() || seen.contains(category))
+            category += QChar(0x200B);
+        seen.insert(category);
+        categories << category;
         top = std::max(top, p.Y);
     }
 
-    auto *axisX = new QBarCategoryAxis(c);
+    // The two axes are made once and kept: an axis removed from a chart that
+    // is hidden at the time leaves its drawing behind, a ghost axis at the
+    // old size once the chart shows again.
+    QBarCategoryAxis *axisX = nullptr;
+    QValueAxis *axisY = nullptr;
+    for (QAbstractAxis *axis : c->axes()) {
+        if (!axisX)
+            axisX = qobject_cast<QBarCategoryAxis *>(axis);
+        if (!axisY)
+            axisY = qobject_cast<QValueAxis *>(axis);
+    }
+    if (!axisX) {
+        axisX = new QBarCategoryAxis(c);
+        axisX->setLabelsAngle(-45);
+        axisX->setGridLineVisible(false);
+        // Period texts such as 03-15-2019 are read whole, not cut to "03-...".
+        axisX->setTruncateLabels(false);
+        c->addAxis(axisX, Qt::AlignBottom);
+    }
+    if (!axisY) {
+        axisY = new QValueAxis(c);
+        axisY->setLabelFormat(QStringLiteral("%.0f"));
+        c->addAxis(axisY, Qt::AlignLeft);
+    }
+    axisX->clear();
     axisX->append(categories);
     axisX->setTitleText(FXAxisTitle);
-    axisX->setLabelsAngle(-45);
-    axisX->setGridLineVisible(false);
-    auto *axisY = new QValueAxis(c);
     axisY->setTitleText(FYAxisTitle);
-    axisY->setLabelFormat(QStringLiteral("%.0f"));
     if (FAutoRangeY)
         axisY->setRange(0, top > 0 ? top * 1.1 : 1);
     else
         axisY->setRange(0, FMaxY > 0 ? FMaxY : 1);
     if (FAutoRangeY)
         axisY->applyNiceNumbers();
-    c->addAxis(axisX, Qt::AlignBottom);
-    c->addAxis(axisY, Qt::AlignLeft);
 
     if (FKind == TTMSChartSeriesKind::Bars) {
         auto *set = new QBarSet(QString());

@@ -37,7 +37,6 @@ void TfrmTSRMain::CreateCatalogDetailsPage()
         inside->addStretch(1);
         (*ratingLabels[k])->setMinimumWidth((*ratingStars[k])->sizeHint().width() + 160);
     }
-    ratings->setColumnMinimumWidth(0, 110);
     column->addLayout(ratings);
 
     column->addSpacing(12);

@@ -115,6 +115,9 @@ void TfrmTSRMain::SetRecentLabel(QLabel *ALabel, const QString &AText, bool AOwn
             row->setVisible(!AText.isEmpty());
     } else {
         ALabel->setToolTip(QStringLiteral("Click to Open"));
+        // The label stays in its place; an empty one takes no room, so that
+        // the list's height (one row per entry) never squeezes its heading.
+        ALabel->setFixedHeight(AText.isEmpty() ? 0 : 25);
     }
 }
 

@@ -1,5 +1,7 @@
 // The statistics tabs after a refresh, checked through their named labels and
 // chart series, on small fixture catalogs.
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QComboBox>
 #include <QLabel>
 #include <QLocale>
@@ -341,4 +343,27 @@ TEST(CatalogDetails, CatalogFactsAndTheDriveSpacePie)
     for (int i = 0; i < 3; ++i)
         EXPECT_GE(w.chtCatalogSpace->SliceValue(i), 0);
     EXPECT_EQ(w.chtCatalogSpace->SliceValue(0), size);
+}
+
+TEST(BarCharts, EveryPointKeepsItsOwnCategory)
+{
+    // A volume row without a period has no text; two stored apertures can
+    // share one f-number. Neither may shift the later points off their labels.
+    TTMSFMXChart chart;
+    chart.BeginUpdate();
+    for (const char *text : {"", "f/5.7", "f/5.7", "f/8"})
+        chart.AddPoint(1, QString::fromUtf8(text));
+    chart.EndUpdate();
+    const auto axes = chart.chart()->axes(Qt::Horizontal);
+    ASSERT_EQ(axes.size(), 1);
+    const auto *categories = qobject_cast<QBarCategoryAxis *>(axes.first());
+    ASSERT_NE(categories, nullptr);
+    EXPECT_EQ(categories->count(), 4);
+    EXPECT_EQ(PointTexts(&chart), (QStringList{"", "f/5.7", "f/5.7", "f/8"}));
+
+    // Refilling keeps one pair of axes.
+    chart.ClearPoints();
+    chart.AddPoint(2, "100");
+    EXPECT_EQ(chart.chart()->axes().size(), 2);
+    EXPECT_EQ(qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).first())->count(), 1);
 }
