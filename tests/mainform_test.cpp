@@ -596,8 +596,11 @@ TEST_F(MainFormTest, MenuHandsItsCommandsOverWithTheirData)
     ASSERT_EQ(recent->actions().size(), 1) << "a file that is gone is not listed";
     EXPECT_EQ(recent->actions().at(0)->text(), QString(catalog.Path()).replace("&", "&&"));
     recent->actions().at(0)->trigger();
-
     using C = TTSRMenuCommandType;
+    ASSERT_EQ(commands.size(), 1);
+    EXPECT_EQ(commands.at(0).first, C::CatalogOpen);
+    EXPECT_EQ(commands.at(0).second, catalog.Path()) << "the path with its ampersand, from the entry's data";
+
     const struct {
         const char *item;
         C command;
