@@ -367,3 +367,39 @@ TEST(BarCharts, EveryPointKeepsItsOwnCategory)
     EXPECT_EQ(chart.chart()->axes().size(), 2);
     EXPECT_EQ(qobject_cast<QBarCategoryAxis *>(chart.chart()->axes(Qt::Horizontal).first())->count(), 1);
 }
+
+TEST(PhotoVolumes, TitlesFollowTheGroupingOfTheRows)
+{
+    // No photo falls in these spans: the no-results label shows, the titles
+    // are set all the same.
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+    AddPhotos(catalog, PhotoBatch().Count(2).Camera(camera).Captured("1999-05-01T10:00:00"));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+    const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
+    struct Case {
+        TTSRQueryFilterTime kind;
+        int value;
+        int rangeDays;
+        const char *title, *axis;
+    } cases[] = {
+        {TTSRQueryFilterTime::Months, 2, 0, "Daily Photo Volumes", "Month/Day/Year"},
+        {TTSRQueryFilterTime::Months, 3, 0, "Monthly Photo Volumes", "Month/Year"},
+        {TTSRQueryFilterTime::SpecifiedDate, 0, 0, "Monthly Photo Volumes", "Month/Year"},
+        {TTSRQueryFilterTime::BetweenDates, 0, 60, "Daily Photo Volumes", "Month/Day/Year"},
+        {TTSRQueryFilterTime::BetweenDates, 0, 61, "Monthly Photo Volumes", "Month/Year"},
+    };
+    for (const Case &c : cases) {
+        w.LrDatabase()->QueryParams().SetAll(c.kind, c.value, start, start.addDays(c.rangeDays));
+        w.RefreshCatalogData();
+        EXPECT_EQ(w.chtPhotoVolumes->Title(), c.title) << int(c.kind) << " " << c.value << " " << c.rangeDays;
+        EXPECT_EQ(w.chtPhotoVolumes->XAxisTitle(), c.axis);
+        EXPECT_TRUE(w.chtPhotoVolumes->isHidden());
+        EXPECT_FALSE(w.lblFileSummaryNoPhotoVolumeResults->isHidden());
+        EXPECT_TRUE(w.cboVolumePage->isHidden());
+    }
+    EXPECT_TRUE(h.Errors().isEmpty());
+}
