@@ -112,7 +112,9 @@ int main(int argc, char *argv[])
 
     TPaintWatch watch;
     window.tiOverview->installEventFilter(&watch);
-    std::vector<double> toPaint, toReturn;
+    // Each run times the window and then the statements alone, one after the
+    // other, so that both see the same load on the machine.
+    std::vector<double> toPaint, toReturn, statements, openOnly, shares, fills;
     QElapsedTimer clock;
     for (int run = 0; run < runs; ++run) {
         window.CloseCatalog();
@@ -133,10 +135,15 @@ int main(int argc, char *argv[])
         }
         toReturn.push_back(returned / 1e6);
         toPaint.push_back(watch.PaintedAt() / 1e6);
-    }
 
-    std::vector<double> statements, openOnly;
-    for (int run = 0; run < runs; ++run) {
+        // The window's own work on the lists, without the statements.
+        QElapsedTimer fill;
+        fill.start();
+        window.FillSummaryTabs();
+        window.FillCatalogDetails();
+        fills.push_back(fill.nsecsElapsed() / 1e6);
+        QApplication::processEvents();
+
         TLrDatabase database;
         QElapsedTimer t;
         t.start();
@@ -149,6 +156,7 @@ int main(int argc, char *argv[])
         database.GetPrimaryLists();
         statements.push_back(t.nsecsElapsed() / 1e6);
         openOnly.push_back(opened / 1e6);
+        shares.push_back(statements.back() / toPaint.back());
     }
 
     const double paint = Median(toPaint);
@@ -158,9 +166,12 @@ int main(int argc, char *argv[])
         << "platform: " << QApplication::platformName() << ", runs: " << runs << "\n"
         << "open to first paint of the catalog view (median): " << QString::number(paint, 'f', 1) << " ms\n"
         << "  OpenCatalogFile returned after (median): " << QString::number(Median(toReturn), 'f', 1) << " ms\n"
+        << "  filling the tabs and charts from the lists (median): " << QString::number(Median(fills), 'f', 1)
+        << " ms\n"
         << "statements alone (median): " << QString::number(stmt, 'f', 1) << " ms"
         << " (open with master lists " << QString::number(Median(openOnly), 'f', 1) << " ms)\n"
-        << "statements' share of open to first paint: " << QString::number(100.0 * stmt / paint, 'f', 1) << " %\n";
+        << "statements' share of open to first paint (median of the runs): "
+        << QString::number(100.0 * Median(shares), 'f', 1) << " %\n";
     out.flush();
     window.close();
     return 0;
