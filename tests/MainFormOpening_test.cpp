@@ -147,6 +147,13 @@ TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
     w.CloseCatalog();
     EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
     EXPECT_EQ(RecentLabelTexts(w, true).first(), good.Path());
+    const QStringList log = h.LogLines();
+    const auto closeStart = log.lastIndexOf("CloseCatalog|Start||");
+    ASSERT_GE(closeStart, 0);
+    const QStringList closing = log.mid(closeStart);
+    EXPECT_TRUE(closing.contains("LoadRecentItemsUI|Start||"));
+    EXPECT_GE(closing.indexOf("LoadRecentItemsUI|End||"), 0);
+    EXPECT_LT(closing.indexOf("LoadRecentItemsUI|End||"), closing.indexOf("CloseCatalog|Finish||"));
 }
 
 TEST(OpenCatalogFile, ADamagedCatalogIsClosedAndTheWelcomeViewReturns)
