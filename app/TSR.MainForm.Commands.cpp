@@ -6,6 +6,7 @@
 #include "TSR.Guard.h"
 #include "TSR.Menus.h"
 #include "TSR.Settings.h"
+#include "TSR.Types.h"
 #include "ZEB.UIUtils.h"
 
 #include <QListWidget>
@@ -84,20 +85,11 @@ void TfrmTSRMain::ConnectButtons()
         connect(button, &QPushButton::clicked, this, [this, button] {
             TTSRGuard::Run(this, QStringLiteral("UIButtonClick"), [&] { UIButtonClick(button); });
         });
+    ConnectFilterHandlers();
 }
 
 void TfrmTSRMain::UIButtonClick(QObject *ASender)
 {
-    auto checkAll = [](QListWidget *AList, bool AChecked) {
-        AList->setUpdatesEnabled(false);
-        for (int i = 0; i < AList->count(); ++i)
-            AList->item(i)->setCheckState(AChecked ? Qt::Checked : Qt::Unchecked);
-        if (AList->count() > 0) {
-            AList->setCurrentRow(0);
-            AList->scrollToItem(AList->item(0));
-        }
-        AList->setUpdatesEnabled(true);
-    };
     switch (ASender->property("tag").toInt()) {
     case 0:
         TZEBDialog::ShowMessageInfo(ASender->objectName() + QStringLiteral(" Tag ID is not set."));
@@ -106,6 +98,7 @@ void TfrmTSRMain::UIButtonClick(QObject *ASender)
         MainMenuCommand(ASender, TTSRMenuCommandType::BrowseOpen, QString());
         break;
     case 100:
+        FillGearFilterLists();
         SetDisplayMode(TTSRDisplayMode::FilterView);
         break;
     case 110:
@@ -121,16 +114,19 @@ void TfrmTSRMain::UIButtonClick(QObject *ASender)
         SetDisplayMode(TTSRDisplayMode::CatalogView);
         break;
     case 133:
-        checkAll(lstCameras, true);
+        CheckAllListItems(lstCameras, TTSRListSelectionKind::FilterListAll);
         break;
     case 134:
-        checkAll(lstCameras, false);
+        CheckAllListItems(lstCameras, TTSRListSelectionKind::FilterListNone);
         break;
     case 135:
-        checkAll(lstLenses, true);
+        CheckAllListItems(lstLenses, TTSRListSelectionKind::FilterListAll);
         break;
     case 136:
-        checkAll(lstLenses, false);
+        CheckAllListItems(lstLenses, TTSRListSelectionKind::FilterListNone);
+        break;
+    case 140:
+        ApplyGearFilter();
         break;
     default:
         break;

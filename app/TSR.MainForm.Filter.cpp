@@ -1,9 +1,103 @@
 // The time filter bar and the gear filter.
 #include "TSR.MainForm.h"
 
+#include "TSR.App.h"
+#include "TSR.LRDatabase.h"
+#include "TSR.Types.h"
+#include "ZEB.UIUtils.h"
+
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+
+namespace {
+
+// Escape in a search box empties it, before the window's Escape (Cancel) sees it.
+class TSearchBoxKeys : public QObject
+{
+public:
+    TSearchBoxKeys(TfrmTSRMain *AWindow, QLineEdit *ABox)
+        : QObject(ABox)
+        , FWindow(AWindow)
+        , FBox(ABox)
+    {
+        ABox->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FBox && AEvent->type() == QEvent::ShortcutOverride &&
+            static_cast<QKeyEvent *>(AEvent)->key() == Qt::Key_Escape) {
+            AEvent->accept();
+            return true;
+        }
+        if (AWatched == FBox && AEvent->type() == QEvent::KeyRelease) {
+            FWindow->OnSearchBoxKeyUp(FBox, static_cast<QKeyEvent *>(AEvent)->key());
+        }
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    TfrmTSRMain *FWindow;
+    QLineEdit *FBox;
+};
+
+void ShowMatching(QListWidget *AList, const QString &AText)
+{
+    for (int i = 0; i < AList->count(); ++i)
+        AList->item(i)->setHidden(!AText.isEmpty() && !AList->item(i)->text().contains(AText, Qt::CaseInsensitive));
+}
+
+void SetAllSelected(TLrListItemList &AList, bool ASelected)
+{
+    for (auto &item : AList)
+        item->SetSelected(ASelected);
+}
+
+void SelectItemByID(TLrListItemList &AList, int AID)
+{
+    for (auto &item : AList)
+        if (item->ID() == AID)
+            item->SetSelected(true);
+}
+
+void FillList(QListWidget *AList, const TLrListItemList &AMaster)
+{
+    AList->clear();
+    AList->setUpdatesEnabled(false);
+    for (const auto &master : AMaster) {
+        auto *item = new QListWidgetItem(master->DisplayName(), AList);
+        item->setData(Qt::UserRole, master->ID());
+        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+        item->setCheckState(master->Selected() ? Qt::Checked : Qt::Unchecked);
+    }
+    AList->setCurrentRow(-1);
+    AList->setUpdatesEnabled(true);
+}
+
+int CheckedIn(const QListWidget *AList)
+{
+    return TZEBListboxUtil::CheckedItemsCount(AList->model());
+}
+
+} // namespace
+
+void TfrmTSRMain::ConnectFilterHandlers()
+{
+    connect(cboQueryTimeSpan, &QComboBox::currentIndexChanged, this, [this] { cboQueryTimeSpanChange(); });
+    connect(cboFilterTimeSpanCount, &QComboBox::currentIndexChanged, this, [this] { FilterTimeQueryChange(); });
+    connect(cboFilterTimeSpanType, &QComboBox::currentIndexChanged, this, [this] { FilterTimeQueryChange(); });
+    connect(calPickerStart, &QDateEdit::dateChanged, this, [this] { StartDateChange(); });
+    connect(calPickerEnd, &QDateEdit::dateChanged, this, [this] { EndDateChange(); });
+    connect(srchbxCameras, &QLineEdit::textChanged, this, [this](const QString &AText) { ShowMatching(lstCameras, AText); });
+    connect(srchbxLenses, &QLineEdit::textChanged, this, [this](const QString &AText) { ShowMatching(lstLenses, AText); });
+    new TSearchBoxKeys(this, srchbxCameras);
+    new TSearchBoxKeys(this, srchbxLenses);
+}
 
 void TfrmTSRMain::cboQueryTimeSpanChange()
 {
@@ -33,8 +127,149 @@ void TfrmTSRMain::cboQueryTimeSpanChange()
         break;
     }
     layFilter->setUpdatesEnabled(true);
+    if (!FDeferQueryChange)
+        FilterTimeQueryChange();
+}
+
+void TfrmTSRMain::FilterTimeQueryChange()
+{
+    if (!FDeferQueryChange && FLrDatabase && FLrDatabase->CatalogLoaded())
+        RefreshCatalogData();
+}
+
+void TfrmTSRMain::StartDateChange()
+{
+    if (FDeferQueryChange)
+        return;
+    UpdateQueryParams();
+    FilterTimeQueryChange();
+}
+
+void TfrmTSRMain::EndDateChange()
+{
+    StartDateChange();
+}
+
+void TfrmTSRMain::UpdateQueryParams()
+{
+    TLrQueryParams &params = FLrDatabase->QueryParams();
+    switch (cboQueryTimeSpan->currentIndex()) {
+    case 0:
+        params.SetFilterKind(TTSRQueryFilterTime::None);
+        break;
+    case 1:
+        switch (cboFilterTimeSpanType->currentIndex()) {
+        case 0:
+            params.SetFilterKind(TTSRQueryFilterTime::Years);
+            break;
+        case 1:
+            params.SetFilterKind(TTSRQueryFilterTime::Months);
+            break;
+        case 2:
+            params.SetFilterKind(TTSRQueryFilterTime::Days);
+            break;
+        default:
+            break;
+        }
+        break;
+    case 2:
+        params.SetFilterKind(TTSRQueryFilterTime::BetweenDates);
+        break;
+    case 3:
+        params.SetFilterKind(TTSRQueryFilterTime::SpecifiedDate);
+        break;
+    default:
+        break;
+    }
+    const QDate start = calPickerStart->date();
+    const QDate end = calPickerEnd->date();
+    switch (params.FilterKind()) {
+    case TTSRQueryFilterTime::None:
+        params.SetTimeValue(0);
+        break;
+    case TTSRQueryFilterTime::Years:
+    case TTSRQueryFilterTime::Months:
+    case TTSRQueryFilterTime::Days: {
+        bool ok = false;
+        const int value = cboFilterTimeSpanCount->currentText().toInt(&ok);
+        params.SetTimeValue(ok ? value : 0);
+        break;
+    }
+    case TTSRQueryFilterTime::BetweenDates:
+        // The pickers keep their values; the parameters run from the earlier day.
+        params.SetStartDate(QDateTime(start <= end ? start : end, QTime(0, 0)));
+        params.SetEndDate(QDateTime(start <= end ? end : start, QTime(0, 0)));
+        break;
+    case TTSRQueryFilterTime::SpecifiedDate:
+        params.SetStartDate(QDateTime(start, QTime(0, 0)));
+        params.SetEndDate(QDateTime(start, QTime(0, 0)));
+        break;
+    }
+}
+
+void TfrmTSRMain::FillGearFilterLists()
+{
+    FillList(lstCameras, FLrDatabase->MasterCameraList);
+    FillList(lstLenses, FLrDatabase->MasterLensList);
+}
+
+void TfrmTSRMain::CheckAllListItems(QListWidget *AList, TTSRListSelectionKind AKind)
+{
+    AList->setUpdatesEnabled(false);
+    for (int i = 0; i < AList->count(); ++i)
+        AList->item(i)->setCheckState(AKind == TTSRListSelectionKind::FilterListAll ? Qt::Checked : Qt::Unchecked);
+    if (AList->count() > 0) {
+        AList->setCurrentRow(0);
+        AList->scrollToItem(AList->item(0));
+    }
+    AList->setUpdatesEnabled(true);
+}
+
+void TfrmTSRMain::ApplyGearFilter()
+{
+    if (CheckedIn(lstCameras) == 0 && CheckedIn(lstLenses) == 0) {
+        TZEBDialog::ShowMessageError(
+            QStringLiteral("You must select at least one camera or one lens to use filtering."));
+        return;
+    }
+    const struct {
+        QListWidget *list;
+        TLrListItemList *master;
+    } sides[] = {{lstCameras, &FLrDatabase->MasterCameraList}, {lstLenses, &FLrDatabase->MasterLensList}};
+    for (const auto &side : sides) {
+        SetAllSelected(*side.master, side.list->count() == 0);
+        for (int i = 0; i < side.list->count(); ++i)
+            if (side.list->item(i)->checkState() == Qt::Checked)
+                SelectItemByID(*side.master, side.list->item(i)->data(Qt::UserRole).toInt());
+    }
+    SetDisplayMode(TTSRDisplayMode::CatalogView);
+    RefreshCatalogData();
+}
+
+void TfrmTSRMain::OnSearchBoxKeyUp(QLineEdit *ASearchBox, int AKey)
+{
+    if (AKey == Qt::Key_Escape)
+        ASearchBox->clear();
+}
+
+QString TfrmTSRMain::FilterCountText(bool AFiltering, int ACount, const QString &AWord, const QString &ASuffix,
+                                     int AMasterCount)
+{
+    if (AFiltering)
+        return QString::number(ACount) + QLatin1Char(' ') + AWord + (ACount >= 2 ? ASuffix : QString());
+    return QStringLiteral("All ") + AWord + (AMasterCount >= 2 ? ASuffix : QString());
 }
 
 void TfrmTSRMain::UpdateFilterSummary()
 {
+    if (!FLrDatabase)
+        return;
+    lblFiltered->setText(
+        QStringLiteral("(") +
+        FilterCountText(FLrDatabase->HasCameraFiltering(), FLrDatabase->CameraFilteringCount(), QStringLiteral("Camera"),
+                        QStringLiteral("s"), static_cast<int>(FLrDatabase->MasterCameraList.size())) +
+        QStringLiteral(", ") +
+        FilterCountText(FLrDatabase->HasLensFiltering(), FLrDatabase->LensFilteringCount(), QStringLiteral("Lens"),
+                        QStringLiteral("es"), static_cast<int>(FLrDatabase->MasterLensList.size())) +
+        QStringLiteral(")"));
 }

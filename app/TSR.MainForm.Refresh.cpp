@@ -20,12 +20,14 @@ void TfrmTSRMain::RefreshCatalogData()
 {
     try {
         FLrDatabase->ClearLists(true);
+        UpdateQueryParams();
         FLrDatabase->GetPrimaryLists();
         FillSummaryTabs();
         FillCatalogDetails();
         tbcMain->setCurrentWidget(tiOverview);
         UpdateFilterSummary();
         SetDisplayMode(TTSRDisplayMode::CatalogView);
+        FillGearFilterLists();
     } catch (const std::exception &e) {
         // A damaged catalog, or one whose tables lack a column, fails here and
         // not at the open. Leave no half-filled catalog view behind: tell the

@@ -338,7 +338,19 @@ public:
 
     // Time and gear filter (TSR.MainForm.Filter.cpp).
     void cboQueryTimeSpanChange();
+    void FilterTimeQueryChange();
+    void StartDateChange();
+    void EndDateChange();
+    void UpdateQueryParams();
+    void FillGearFilterLists();
+    void CheckAllListItems(QListWidget *AList, TTSRListSelectionKind AKind);
+    void ApplyGearFilter();
+    void OnSearchBoxKeyUp(QLineEdit *ASearchBox, int AKey);
     void UpdateFilterSummary();
+    void ConnectFilterHandlers();
+    // "2 Cameras", "All Lenses": one part of the gear summary.
+    static QString FilterCountText(bool AFiltering, int ACount, const QString &AWord, const QString &ASuffix,
+                                   int AMasterCount);
 
     // Chart export (TSR.MainForm.ChartExport.cpp).
     void SetupChartPopups();

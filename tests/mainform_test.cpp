@@ -371,7 +371,7 @@ TEST_F(MainFormTest, NamedControlsAndTabsExistWithTheirCaptions)
         {"lblFilterInstruction", "Time Range: "},
         {"lblFitlerLast", "Last"},
         {"lblFilterBetween", "Between"},
-        {"lblFiltered", "(Not Filtered)"},
+        {"lblFiltered", "(All Camera, All Lens)"},
         {"lblWelcomeLRRecent", "Lightroom Recently Opened Catalogs"},
         {"lblCameraSummaryPopular1", "1. N/A"},
         {"lblFileSummaryPopular3", "3. N/A"},
