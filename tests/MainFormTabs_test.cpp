@@ -3,9 +3,12 @@
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QPieSeries>
+
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "CatalogWindowHarness.h"
@@ -393,7 +396,16 @@ TEST(PhotoVolumes, TitlesFollowTheGroupingOfTheRows)
         {TTSRQueryFilterTime::BetweenDates, 0, 61, "Monthly Photo Volumes", "Month/Year"},
     };
     for (const Case &c : cases) {
-        w.LrDatabase()->QueryParams().SetAll(c.kind, c.value, start, start.addDays(c.rangeDays));
+        // The refresh takes its parameters from the filter bar.
+        w.FDeferQueryChange = true;
+        w.cboQueryTimeSpan->setCurrentIndex(c.kind == TTSRQueryFilterTime::Months          ? 1
+                                            : c.kind == TTSRQueryFilterTime::BetweenDates ? 2
+                                                                                           : 3);
+        w.cboFilterTimeSpanType->setCurrentIndex(1);
+        w.cboFilterTimeSpanCount->setCurrentIndex(std::max(0, c.value - 1));
+        w.calPickerStart->setDate(start.date());
+        w.calPickerEnd->setDate(start.addDays(c.rangeDays).date());
+        w.FDeferQueryChange = false;
         w.RefreshCatalogData();
         EXPECT_EQ(w.chtPhotoVolumes->Title(), c.title) << int(c.kind) << " " << c.value << " " << c.rangeDays;
         EXPECT_EQ(w.chtPhotoVolumes->XAxisTitle(), c.axis);
