@@ -86,6 +86,7 @@ void TfrmTSRMain::ConnectButtons()
             TTSRGuard::Run(this, QStringLiteral("UIButtonClick"), [&] { UIButtonClick(button); });
         });
     ConnectFilterHandlers();
+    ConnectReportHandlers();
 }
 
 void TfrmTSRMain::UIButtonClick(QObject *ASender)

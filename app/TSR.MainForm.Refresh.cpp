@@ -23,6 +23,7 @@ void TfrmTSRMain::RefreshCatalogData()
         UpdateQueryParams();
         FLrDatabase->GetPrimaryLists();
         FillSummaryTabs();
+        BuildTextReport();
         FillCatalogDetails();
         tbcMain->setCurrentWidget(tiOverview);
         UpdateFilterSummary();

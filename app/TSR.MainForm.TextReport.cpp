@@ -1,6 +1,115 @@
-// The text report.
+// The text report: built into the memo, saved as a .txt file.
 #include "TSR.MainForm.h"
+
+#include "PlatformServices.h"
+#include "TSR.App.h"
+#include "TSR.FileDialog.h"
+#include "TSR.LRDatabase.h"
+#include "TSR.Settings.h"
+#include "TSR.TextReport.h"
+#include "ZEB.DateTimeText.h"
+#include "ZEB.Files.h"
+#include "ZEB.UIUtils.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QPlainTextEdit>
+#include <QStandardPaths>
+
+namespace {
+
+const char *const kSaveError = "There was an error saving the following file:";
+
+void Log(TLogEntryType AType, const QString &ADescription, const QString &AError = QString(),
+         const QString &AInfo = QString())
+{
+    if (App)
+        App->AddLogItem(AType, QStringLiteral("DoSaveReport"), ADescription, AError, AInfo);
+}
+
+} // namespace
+
+void TfrmTSRMain::ConnectReportHandlers()
+{
+    for (QCheckBox *check : {chkReportIncludeCameraList, chkReportIncludeISOList, chkReportIncludeLensList,
+                             chkReportIncludeApertureList, chkReportIncludeFocalList, chkReportIncludeFormatList,
+                             chkReportIncludeListNumbers, chkReportIncludePercent, chkHTMLOpenDefaultBrowser})
+        connect(check, &QCheckBox::toggled, this, [this] { ReportFilterOptionChange(); });
+    for (QComboBox *combo : {cboTextReportSortOrder, cboTextReportSortDirection})
+        connect(combo, &QComboBox::currentIndexChanged, this, [this] { ReportFilterOptionChange(); });
+}
+
+void TfrmTSRMain::ReportFilterOptionChange()
+{
+    if (FLrDatabase && FLrDatabase->CatalogLoaded())
+        BuildTextReport();
+}
+
+void TfrmTSRMain::BuildTextReport()
+{
+    if (!FLrDatabase || !FLrDatabase->CatalogLoaded()) {
+        memoLog->appendPlainText(QStringLiteral("Catalog not loaded, please open catalog first."));
+        return;
+    }
+    TTSRTextReportOptions options;
+    options.IncludeCameraList = chkReportIncludeCameraList->isChecked();
+    options.IncludeISOList = chkReportIncludeISOList->isChecked();
+    options.IncludeLensList = chkReportIncludeLensList->isChecked();
+    options.IncludeApertureList = chkReportIncludeApertureList->isChecked();
+    options.IncludeFocalList = chkReportIncludeFocalList->isChecked();
+    options.IncludeFormatList = chkReportIncludeFormatList->isChecked();
+    options.ByName = cboTextReportSortOrder->currentIndex() == 0;
+    options.Ascending = cboTextReportSortDirection->currentIndex() == 0;
+    options.ListNumbers = chkReportIncludeListNumbers->isChecked();
+    options.Percent = chkReportIncludePercent->isChecked();
+    options.SpanCountText = cboFilterTimeSpanCount->currentText();
+    options.SpanUnitText = cboFilterTimeSpanType->currentText();
+    const QStringList lines = TTSRTextReport::Build(*FLrDatabase, options,
+                                                    DateTimeToLocaleText(TPlatform::SystemClock().Now()), QLocale());
+    memoLog->setUpdatesEnabled(false);
+    memoLog->setPlainText(lines.join(QLatin1Char('\n')));
+    memoLog->setUpdatesEnabled(true);
+}
 
 void TfrmTSRMain::DoSaveReport()
 {
+    Log(TLogEntryType::letInfo, QStringLiteral("Start"));
+    if (dlgSave->InitialDir().isEmpty()) {
+        const QString last = App->Settings()->FolderLastReportExport();
+        if (!last.isEmpty() && QFileInfo(last).isDir()) {
+            dlgSave->SetInitialDir(last);
+        } else {
+            QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+            if (documents.isEmpty() || !QFileInfo(documents).isDir())
+                documents = QDir::homePath();
+            dlgSave->SetInitialDir(documents);
+        }
+    }
+    dlgSave->SetDefaultExt(QStringLiteral("txt"));
+    dlgSave->SetFilter(QStringLiteral("Text Files (*.txt)|*.txt"));
+    dlgSave->SetFilterIndex(1);
+    dlgSave->SetFileName(QFileInfo(FLrDatabase ? FLrDatabase->CatalogFileName() : QString()).completeBaseName() +
+                         QStringLiteral("-Report.txt"));
+    if (dlgSave->Execute()) {
+        const QString fileName = dlgSave->FileName();
+        QString folder = QFileInfo(fileName).absolutePath();
+        if (!folder.endsWith(QLatin1Char('/')))
+            folder += QLatin1Char('/');
+        dlgSave->SetInitialDir(folder);
+        QString text;
+        const QStringList lines = memoLog->toPlainText().split(QLatin1Char('\n'));
+        for (const QString &line : lines)
+            text += line + QLatin1Char('\n');
+        if (TzebFiles::SaveTextToFile(text, fileName)) {
+            App->Settings()->SetFolderLastReportExport(folder);
+            Log(TLogEntryType::letInfo, QStringLiteral("Saved Report File"), QString(), fileName);
+        } else {
+            Log(TLogEntryType::letInfo, QStringLiteral("Error Saving File"), QString::fromLatin1(kSaveError),
+                fileName);
+            TZEBDialog::ShowMessageInfo(QString::fromLatin1(kSaveError) + QStringLiteral("\n\n") + fileName);
+        }
+    }
+    Log(TLogEntryType::letInfo, QStringLiteral("Finish"));
 }

@@ -364,6 +364,9 @@ public:
     QPointer<QWidget> FChartPopupComponent;
 
     // Text report (TSR.MainForm.TextReport.cpp).
+    void BuildTextReport();
+    void ReportFilterOptionChange();
+    void ConnectReportHandlers();
     void DoSaveReport();
 
     // HTML report options (TSR.MainForm.HTMLReport.cpp).
