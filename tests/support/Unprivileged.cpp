@@ -2,9 +2,11 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -32,8 +34,25 @@ Unprivileged::Outcome Unprivileged::RunSelfIfRoot()
     const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
     const QString filter = QStringLiteral("%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
                                                       QString::fromUtf8(info->name()));
+    // The build folder may lie where uid 65534 cannot reach (a clone below
+    // /root), so the child runs a copy of this binary from a folder it can read.
+    QTemporaryDir copyDir(QStringLiteral("/tmp/tessaro-unprivileged-XXXXXX"));
+    const QString binary = copyDir.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+    const auto readAndRun = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                            QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                            QFileDevice::ExeOther;
+    if (!copyDir.isValid() || !QFile::setPermissions(copyDir.path(), readAndRun) ||
+        !QFile::copy(QCoreApplication::applicationFilePath(), binary) || !QFile::setPermissions(binary, readAndRun)) {
+        done.SkipReason = QStringLiteral("the test binary cannot be copied for uid 65534");
+        return done;
+    }
+
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QString::fromLatin1(kChildVar), QStringLiteral("1"));
+    // The suppression file may be unreadable for the child too; the leak check
+    // of this same code runs in the parent's own tests.
+    env.remove(QStringLiteral("LSAN_OPTIONS"));
+    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     // The child makes its own temporary HOME; the parent's is private to root.
     env.remove(QStringLiteral("HOME"));
     env.insert(QStringLiteral("TMPDIR"), QStringLiteral("/tmp"));
@@ -43,7 +62,7 @@ Unprivileged::Outcome Unprivileged::RunSelfIfRoot()
     child.setWorkingDirectory(QStringLiteral("/"));
     child.start(QStringLiteral("setpriv"),
                 {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
-                 QCoreApplication::applicationFilePath(), QStringLiteral("--gtest_filter=") + filter});
+                 binary, QStringLiteral("--gtest_filter=") + filter});
     if (!child.waitForStarted(30000)) {
         done.SkipReason = QStringLiteral("setpriv cannot be started: ") + child.errorString();
         return done;
