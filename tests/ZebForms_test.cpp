@@ -248,6 +248,21 @@ TEST_F(FormsTest, UnusableSectionsReadAsNothingSaved)
     }
 }
 
+TEST_F(FormsTest, EdgesNearTheIntLimitsDoNotOverflow)
+{
+    // A size that does not fit an int reads as nothing saved.
+    ASSERT_TRUE(WriteFile(File(), "[frmTSRMainPosition]\nLeft=-2147483000\nTop=0\nRight=2147483000\nBottom=100\n"));
+    FakeFormWindow wide("frmTSRMain");
+    EXPECT_FALSE(TzebForms::PositionIfSaved(File(), wide, false));
+    EXPECT_EQ(wide.SetBoundsCalls, 0);
+
+    // A size that fits, far off every display, is brought back on screen.
+    ASSERT_TRUE(WriteFile(File(), "[frmTSRMainPosition]\nLeft=0\nTop=-2147483648\nRight=100\nBottom=-5\n"));
+    FakeFormWindow tall("frmTSRMain");
+    EXPECT_TRUE(TzebForms::PositionIfSaved(File(), tall, false));
+    EXPECT_EQ(tall.NormalBounds.bottom(), 1039);
+}
+
 TEST_F(FormsTest, AFileThatCannotBeWrittenIsReportedNotRaised)
 {
     FakeFormWindow w("frmTSRMain");

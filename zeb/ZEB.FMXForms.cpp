@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -23,11 +24,11 @@ TRect InclusiveArea(const QRect &AArea)
     return TRect{AArea.left(), AArea.top(), AArea.right(), AArea.bottom()};
 }
 
-long long DistanceSquared(const QRect &ARect, int AX, int AY)
+double DistanceSquared(const QRect &ARect, long long AX, long long AY)
 {
     const long long dx = AX < ARect.left() ? ARect.left() - AX : (AX > ARect.right() ? AX - ARect.right() : 0);
     const long long dy = AY < ARect.top() ? ARect.top() - AY : (AY > ARect.bottom() ? AY - ARect.bottom() : 0);
-    return dx * dx + dy * dy;
+    return double(dx) * double(dx) + double(dy) * double(dy);
 }
 
 // The display under a point; when no display holds it (a display that is
@@ -35,9 +36,9 @@ long long DistanceSquared(const QRect &ARect, int AX, int AY)
 const TDisplayInfo *DisplayAt(const QList<TDisplayInfo> &ADisplays, int AX, int AY)
 {
     const TDisplayInfo *best = nullptr;
-    long long bestDistance = LLONG_MAX;
+    double bestDistance = HUGE_VAL;
     for (const TDisplayInfo &d : ADisplays) {
-        const long long distance = DistanceSquared(d.Bounds, AX, AY);
+        const double distance = DistanceSquared(d.Bounds, AX, AY);
         if (distance < bestDistance) {
             best = &d;
             bestDistance = distance;
@@ -119,11 +120,13 @@ bool TzebForms::PositionIfSaved(const QString &ADataFile, FormWindow &AForm, con
     TWindowState state = TWindowState::wsNormal;
     if (!ReadFormValuesFromSaved(ADataFile, &AForm, AName, pos, state) || pos.Left == -1)
         return false;
-    // A section without usable bounds (keys missing or damaged) counts as
-    // nothing saved, so the caller centres the window.
-    if (pos.Width() <= 0 || pos.Height() <= 0)
+    // A section without usable bounds (keys missing or damaged, or a size
+    // beyond an int) counts as nothing saved, so the caller centres the window.
+    const long long width = static_cast<long long>(pos.Right) - pos.Left;
+    const long long height = static_cast<long long>(pos.Bottom) - pos.Top;
+    if (width <= 0 || height <= 0 || width > INT_MAX || height > INT_MAX)
         return false;
-    AForm.SetBounds(pos.Left, pos.Top, pos.Width(), pos.Height());
+    AForm.SetBounds(pos.Left, pos.Top, int(width), int(height));
     EnsureOnScreen(AForm);
     if (!AIgnoreState)
         AForm.SetWindowState(state);
@@ -132,9 +135,14 @@ bool TzebForms::PositionIfSaved(const QString &ADataFile, FormWindow &AForm, con
 
 void TzebForms::EnsureOnScreen(FormWindow &AForm)
 {
-    TRect r{AForm.Left(), AForm.Top(), AForm.Left() + AForm.Width() - 1, AForm.Top() + AForm.Height() - 1};
-    const int cx = r.Left + (r.Right - r.Left) / 2;
-    const int cy = r.Top + (r.Bottom - r.Top) / 2;
+    // Wide enough that bounds read from a damaged file cannot overflow.
+    struct
+    {
+        long long Left, Top, Right, Bottom;
+    } r{AForm.Left(), AForm.Top(), static_cast<long long>(AForm.Left()) + AForm.Width() - 1,
+        static_cast<long long>(AForm.Top()) + AForm.Height() - 1};
+    const int cx = int(r.Left + (r.Right - r.Left) / 2);
+    const int cy = int(r.Top + (r.Bottom - r.Top) / 2);
     const QList<TDisplayInfo> displays = TPlatform::Screens().List();
     const TDisplayInfo *display = DisplayAt(displays, cx, cy);
     if (!display)
@@ -142,7 +150,7 @@ void TzebForms::EnsureOnScreen(FormWindow &AForm)
     const TRect a = InclusiveArea(display->WorkArea);
     if (r.Left >= a.Left && r.Right <= a.Right && r.Top >= a.Top && r.Bottom <= a.Bottom)
         return;
-    auto shift = [&r](int dx, int dy) {
+    auto shift = [&r](long long dx, long long dy) {
         r.Left += dx;
         r.Right += dx;
         r.Top += dy;
@@ -166,7 +174,7 @@ void TzebForms::EnsureOnScreen(FormWindow &AForm)
         moved = true;
     }
     if (moved)
-        AForm.SetBounds(r.Left, r.Top, AForm.Width(), AForm.Height());
+        AForm.SetBounds(int(r.Left), int(r.Top), AForm.Width(), AForm.Height());
 }
 
 bool TzebForms::PositionForm(FormWindow &AForm, FormWindow *ATarget, TzebFormPosition APosition,
