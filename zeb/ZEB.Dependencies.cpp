@@ -1,5 +1,7 @@
 #include "ZEB.Dependencies.h"
 
+#include "ZEB.Collection.h"
+
 #include <QFileInfo>
 
 #include <algorithm>
@@ -90,20 +92,9 @@ TzebDependency *TzebDependencies::AddItem(TzebDependency *AItem, int AIndex)
 {
     if (!AItem)
         return nullptr;
-    std::unique_ptr<TzebDependency> owned;
-    if (TzebDependencies *from = AItem->FCollection) {
-        auto it = std::find_if(from->FItems.begin(), from->FItems.end(),
-                               [AItem](const std::unique_ptr<TzebDependency> &p) { return p.get() == AItem; });
-        if (it == from->FItems.end())
-            return nullptr;
-        owned = std::move(*it);
-        from->FItems.erase(it);
-    } else {
-        owned.reset(AItem);
-    }
-    owned->FCollection = this;
-    if (AIndex < 0 || AIndex > Count())
-        AIndex = Count();
-    FItems.insert(FItems.begin() + AIndex, std::move(owned));
+    auto *from = AItem->FCollection ? &AItem->FCollection->FItems : nullptr;
+    if (!TakeIntoCollection(FItems, from, AItem, AIndex))
+        return nullptr;
+    AItem->FCollection = this;
     return AItem;
 }

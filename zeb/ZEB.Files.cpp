@@ -488,7 +488,10 @@ bool TzebFiles::SelectFolderDialog(const QString &ATitle, QString &ADir, void *H
     }
 }
 
-qint64 TzebFiles::GetDriveFreeSpace(const QString &APath)
+namespace {
+
+// One figure of the volume that holds APath; -1 when it is not known.
+qint64 VolumeFigure(const QString &APath, qint64 (QStorageInfo::*AFigure)() const)
 {
     try {
         if (APath.isEmpty() || !QFileInfo::exists(APath))
@@ -496,24 +499,22 @@ qint64 TzebFiles::GetDriveFreeSpace(const QString &APath)
         const QStorageInfo storage(APath);
         if (!storage.isValid() || !storage.isReady())
             return -1;
-        return storage.bytesAvailable();
+        return (storage.*AFigure)();
     } catch (...) {
         return -1;
     }
 }
 
+} // namespace
+
+qint64 TzebFiles::GetDriveFreeSpace(const QString &APath)
+{
+    return VolumeFigure(APath, &QStorageInfo::bytesAvailable);
+}
+
 qint64 TzebFiles::GetDriveSize(const QString &APath)
 {
-    try {
-        if (APath.isEmpty() || !QFileInfo::exists(APath))
-            return -1;
-        const QStorageInfo storage(APath);
-        if (!storage.isValid() || !storage.isReady())
-            return -1;
-        return storage.bytesTotal();
-    } catch (...) {
-        return -1;
-    }
+    return VolumeFigure(APath, &QStorageInfo::bytesTotal);
 }
 
 void TzebFiles::GetFileAndDriveInfo(const QString &APath, qint64 &AFileSize, qint64 &ADriveSize,

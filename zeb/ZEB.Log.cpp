@@ -1,5 +1,7 @@
 #include "ZEB.Log.h"
 
+#include "ZEB.Collection.h"
+
 #include "PlatformServices.h"
 #include "ZEB.DateTimeText.h"
 #include "ZEB.Files.h"
@@ -119,21 +121,10 @@ TLogItem *TLog::AddItem(TLogItem *AItem, int AIndex)
 {
     if (!AItem)
         return nullptr;
-    std::unique_ptr<TLogItem> owned;
-    if (TLog *from = AItem->FCollection) {
-        auto it = std::find_if(from->FItems.begin(), from->FItems.end(),
-                               [AItem](const std::unique_ptr<TLogItem> &p) { return p.get() == AItem; });
-        if (it == from->FItems.end())
-            return nullptr;
-        owned = std::move(*it);
-        from->FItems.erase(it);
-    } else {
-        owned.reset(AItem);
-    }
-    owned->FCollection = this;
-    if (AIndex < 0 || AIndex > Count())
-        AIndex = Count();
-    FItems.insert(FItems.begin() + AIndex, std::move(owned));
+    auto *from = AItem->FCollection ? &AItem->FCollection->FItems : nullptr;
+    if (!TakeIntoCollection(FItems, from, AItem, AIndex))
+        return nullptr;
+    AItem->FCollection = this;
     return AItem;
 }
 
