@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "TSR.SettingsStream.h"
 #include "ZEB.Files.h"
 
 TTSRApp *App = nullptr;

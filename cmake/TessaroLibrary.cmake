@@ -1,13 +1,20 @@
-# One static library per folder, made of every source file in it, so that adding
-# a unit needs no build-file change.
+# One static library per folder, made of every source file in it (and in the
+# SUBDIRS named), so that adding a unit needs no build-file change.
 function(tessaro_folder_library name)
-  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  cmake_parse_arguments(ARG "" "" "EXCLUDE;LINK;SUBDIRS" ${ARGN})
+  set(dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(sub IN LISTS ARG_SUBDIRS)
+    list(APPEND dirs ${CMAKE_CURRENT_SOURCE_DIR}/${sub})
+  endforeach()
+  set(sources)
+  foreach(dir IN LISTS dirs)
+    file(GLOB dir_sources CONFIGURE_DEPENDS ${dir}/*.cpp ${dir}/*.h)
+    list(APPEND sources ${dir_sources})
+  endforeach()
   foreach(ex IN LISTS ARG_EXCLUDE)
     list(FILTER sources EXCLUDE REGEX "/${ex}$")
   endforeach()
   add_library(${name} STATIC ${sources} ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
-  target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${dirs})
   target_link_libraries(${name} PUBLIC ${ARG_LINK})
 endfunction()

@@ -22,7 +22,7 @@ clang++ -std=c++20 -g -O1 -fPIC -fno-omit-frame-pointer \
   -Wall -Wextra -Wpedantic \
   -I"$root/app" -I"$root/catalog" -I"$root/zeb" \
   $(pkg-config --cflags Qt6Core) \
-  "$root/tests/fuzz/settings_fuzz.cpp" "$root/app/TSR.Settings.cpp" \
+  "$root/tests/fuzz/settings_fuzz.cpp" "$root/app/TSR.Settings.cpp" "$root/app/TSR.SettingsStream.cpp" \
   $(pkg-config --libs Qt6Core) \
   -o "$out/settings_fuzz"
 

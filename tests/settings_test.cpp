@@ -6,7 +6,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
-#include "TSR.Settings.h"
+#include "TSR.SettingsStream.h"
 
 #include <cfloat>
 #include <cmath>

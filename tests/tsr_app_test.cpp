@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "TSR.App.h"
+#include "TSR.SettingsStream.h"
 
 #include <algorithm>
 #include <csignal>

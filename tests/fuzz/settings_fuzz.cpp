@@ -3,7 +3,7 @@
 // Any input must read without a crash, a leak or undefined behaviour, and
 // whatever it read must survive the writer: writing the settings and reading
 // that back into a copy gives the same bytes again.
-#include "TSR.Settings.h"
+#include "TSR.SettingsStream.h"
 
 #include <cstdint>
 #include <cstdlib>
