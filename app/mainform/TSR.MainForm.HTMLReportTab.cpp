@@ -195,6 +195,8 @@ void TfrmTSRMain::CreateHTMLReportPage()
     connect(btnHTMLOutputFileBrowse, &QPushButton::clicked, this, [this] {
         TTSRGuard::Run(this, QStringLiteral("btnHTMLOutputFileBrowseClick"), [this] { btnHTMLOutputFileBrowseClick(); });
     });
-    connect(btnHTMLReport, &QPushButton::clicked, this, [this] { btnHTMLReportClick(); });
+    connect(btnHTMLReport, &QPushButton::clicked, this, [this] {
+        TTSRGuard::Run(this, QStringLiteral("btnHTMLReportClick"), [this] { btnHTMLReportClick(); });
+    });
     connect(chkHTMLChartInclude, &QCheckBox::toggled, this, [this] { chkHTMLChartIncludeChange(); });
 }
