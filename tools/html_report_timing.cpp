@@ -13,6 +13,7 @@
 #include "TSR.App.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "ToolHome.h"
 
 #include <QApplication>
 #include <QDir>
@@ -60,20 +61,6 @@ protected:
         return QObject::eventFilter(AWatched, AEvent);
     }
 };
-
-void PointHomeAt(const QString &ARoot)
-{
-    const struct {
-        const char *var;
-        const char *sub;
-    } folders[] = {{"HOME", ""}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
-                   {"XDG_CACHE_HOME", ".cache"}};
-    for (const auto &f : folders) {
-        const QString path = QDir(ARoot).filePath(QString::fromLatin1(f.sub));
-        QDir().mkpath(path);
-        qputenv(f.var, QDir::cleanPath(path).toLocal8Bit());
-    }
-}
 
 // The pauses of the overlay, before and after the writing, in milliseconds.
 const int kPauses = 500 + 300;
