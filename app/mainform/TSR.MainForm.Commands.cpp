@@ -60,7 +60,8 @@ void TfrmTSRMain::MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand
         }
         break;
     case C::AboutDialog:
-        // Ctrl and Shift give the window the sizes used for product pictures.
+        // With Ctrl or Shift held the window takes one of two set sizes in
+        // place of the about window.
         if (TzebKeyState::IsControlKeyPressed())
             resize(1920, 1080);
         else if (TzebKeyState::IsShiftKeyPressed())
