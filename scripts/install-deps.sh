@@ -10,6 +10,7 @@ PACKAGES=(
   libgif-dev libzip-dev
   fonts-dejavu-core xvfb xauth
   clang libclang-rt-14-dev
+  dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
 missing=()
