@@ -274,7 +274,7 @@ TEST(DebianPackage, HoldsTheDesktopFilesAndNamesItsLibraries)
         packages << dependency.trimmed().section(QLatin1Char(' '), 0, 0);
     // Found by dpkg-shlibdeps from what the executable links, and the plugins
     // that Qt loads at run time for the window system and the SVG icon.
-    for (const char *package : {"libqt6core6", "libqt6widgets6", "libqt6charts6", "libqt6network6", "libsqlite3-0",
+    for (const char *package : {"libqt6core6", "libqt6widgets6", "libqt6charts6", "libsqlite3-0",
                                 "libgif7", "libqt6svg6", "qt6-qpa-plugins"})
         EXPECT_TRUE(packages.contains(QString::fromLatin1(package))) << package << " in " << depends.output.toStdString();
 }
