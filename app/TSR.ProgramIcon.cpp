@@ -2,14 +2,9 @@
 
 #include <QApplication>
 
-QString TTSRProgramIcon::ResourcePath()
-{
-    return QStringLiteral(":/icons/tessaro.svg");
-}
-
 QIcon TTSRProgramIcon::Icon()
 {
-    return QIcon(ResourcePath());
+    return QIcon(QStringLiteral(":/icons/tessaro.svg"));
 }
 
 void TTSRProgramIcon::Install()

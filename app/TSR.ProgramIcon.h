@@ -4,15 +4,12 @@
 // every window carries the same mark as the desktop entry.
 
 #include <QIcon>
-#include <QString>
 
 class TTSRProgramIcon
 {
 public:
     TTSRProgramIcon() = delete;
 
-    // The icon's path among the program's resources.
-    static QString ResourcePath();
     static QIcon Icon();
     // Makes the icon the window icon of every window of the application.
     static void Install();
