@@ -13,8 +13,12 @@
 
 #include "CatalogWindowHarness.h"
 #include "RealPlatform.h"
+#include "TSR.AboutForm.h"
+#include "TSR.App.h"
 #include "TSR.MainForm.h"
+#include "TSR.PreferencesForm.h"
 #include "TSR.ProgramIcon.h"
+#include "ZEB.AppDiagnosticsForm.h"
 
 namespace {
 
@@ -127,7 +131,10 @@ INSTANTIATE_TEST_SUITE_P(
                         request.Parent = AParent;
                         request.Title = QStringLiteral("Save Report");
                         RealFileDialog().GetSaveFileName(request);
-                    }}),
+                    }},
+        ModalWindow{"Preferences", [](QWidget *AParent) { TfrmTSRPreferences::Execute(AParent); }},
+        ModalWindow{"About", [](QWidget *AParent) { TfrmTSRAbout::Execute(AParent); }},
+        ModalWindow{"Diagnostics", [](QWidget *AParent) { ShowAppDiagnostics(App, AParent); }}),
     [](const ::testing::TestParamInfo<ModalWindow> &AInfo) { return std::string(AInfo.param.name); });
 
 } // namespace
