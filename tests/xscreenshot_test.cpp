@@ -30,6 +30,15 @@ QByteArray Png(const QImage &AImage)
     return png;
 }
 
+// Fills |AWidget| with the mark colour.
+void PaintMark(QWidget &AWidget)
+{
+    QPalette palette = AWidget.palette();
+    palette.setColor(QPalette::Window, kMarkColour);
+    AWidget.setPalette(palette);
+    AWidget.setAutoFillBackground(true);
+}
+
 // A virtual X server of its own on a display number it picks itself; stopped
 // when this object goes.
 class TXvfb
@@ -83,10 +92,7 @@ void CheckRealDesktop()
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     TPlatform::Reset();
     QWidget mark(nullptr, Qt::Window | Qt::FramelessWindowHint | Qt::X11BypassWindowManagerHint);
-    QPalette palette = mark.palette();
-    palette.setColor(QPalette::Window, kMarkColour);
-    mark.setPalette(palette);
-    mark.setAutoFillBackground(true);
+    PaintMark(mark);
     mark.setGeometry(kMarkPlace);
     mark.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&mark));
@@ -131,10 +137,7 @@ TEST(TakeScreenshot, WithoutADesktopImageTheWindowStandsIn)
 {
     TPlatformFakes fakes;
     QWidget window;
-    QPalette palette = window.palette();
-    palette.setColor(QPalette::Window, kMarkColour);
-    window.setPalette(palette);
-    window.setAutoFillBackground(true);
+    PaintMark(window);
     window.resize(50, 40);
     const QImage untouched(10, 10, QImage::Format_RGB32);
     // Nothing from the platform, or bytes that are no image.
@@ -149,6 +152,22 @@ TEST(TakeScreenshot, WithoutADesktopImageTheWindowStandsIn)
         EXPECT_FALSE(TakeScreenshot(nullptr, bitmap, -1));
         EXPECT_EQ(bitmap.size(), untouched.size()) << "left as it was";
     }
+}
+
+TEST(TakeScreenshot, OffscreenThePlatformGivesNoDesktopAndTheWindowStandsIn)
+{
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        GTEST_SKIP() << "runs on the offscreen platform";
+    TPlatform::Reset();
+    QWidget window;
+    PaintMark(window);
+    window.setGeometry(kMarkPlace);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QImage bitmap;
+    ASSERT_TRUE(TakeScreenshot(&window, bitmap, -1));
+    EXPECT_EQ(bitmap.size(), kMarkPlace.size() * window.devicePixelRatio());
+    EXPECT_EQ(bitmap.pixelColor(10, 10).rgb(), kMarkColour.rgb());
 }
 
 // Captures a real X desktop: a server of its own, and this test run again
