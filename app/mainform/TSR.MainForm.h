@@ -373,9 +373,15 @@ public:
     void LoadHTMLReportOptions();
     void chkHTMLChartIncludeChange();
 
-    // Screenshot and update check.
+    // Screenshot.
     void DoAppScreenshot();
+
+    // Update check (TSR.MainForm.UpdateCheck.cpp): at the first activation
+    // when the period is due, and whenever the user asks (AForced).
     void StartUpdateCheck(bool AForced);
+    void UpdateCheckFinished(QObject *ASender, bool ASuccess, const QString &AStatus, const QString &AForceMessage,
+                             int AVersionMajor, int AVersionMinor, int AVersionBuild, int AForceMajor,
+                             int AForceMinor, int AForceBuild);
 
     // ------------------------------------------------------------------
     // Fields.
@@ -389,9 +395,8 @@ public:
     bool FDeferQueryChange = false;
     int FPhotoVolumeMaxPage = 0;
     TTSRChartManager *FChartMan = nullptr;
+    // Owned by the window; created at the first check, freed at shut-down.
     TzebUpdate *FUpdateCheck = nullptr;
-    // A check was asked for by the user in this run: its outcome is always told.
-    bool FUpdateCheckForced = false;
 
     // The process's arguments, program first; tests put their own in place.
     QStringList CommandLine() const;
