@@ -236,7 +236,9 @@ TEST(UpdateCheckLifecycle, ClosingTheWindowEndsACheckUnderWay)
     Prepare(server, P::UpdateCheckAlways, TTSRSettingsStream::ZeroDateTime());
     h.Window().StartUpdateCheck(true);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestHeads.size() == 1; }, 20000));
-    h.CloseWindow();
+    // Closed, not yet freed: the transfer ends with the close itself.
+    h.Window().close();
+    EXPECT_EQ(h.Window().FUpdateCheck, nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnects == 1; }, 20000)) << "the connection is closed";
     QTest::qWait(50);
     EXPECT_TRUE(h.Fakes.Messages.Shown.isEmpty());
