@@ -374,7 +374,11 @@ public:
     void chkHTMLChartIncludeChange();
 
     // Screenshot.
+    // Returns at once; half a second later the desktop is captured and offered
+    // for saving.
     void DoAppScreenshot();
+    // The capture, the save dialog and the file, at once.
+    void SaveAppScreenshot();
 
     // Update check (TSR.MainForm.UpdateCheck.cpp): at the first activation
     // when the period is due, and whenever the user asks (AForced).
