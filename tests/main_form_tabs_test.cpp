@@ -1,5 +1,6 @@
 // The statistics tabs after a refresh, checked through their named labels and
 // chart series, on small fixture catalogs.
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QComboBox>
@@ -414,4 +415,23 @@ TEST(PhotoVolumes, TitlesFollowTheGroupingOfTheRows)
         EXPECT_TRUE(w.cboVolumePage->isHidden());
     }
     EXPECT_TRUE(h.Errors().isEmpty());
+}
+
+TEST(PhotoVolumes, PageChooserLooksLikeEveryOtherComboBoxInEveryTheme)
+{
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    for (const char *item : {"miThemeNone", "miThemeBlue", "miThemeDark", "miThemeFest", "miThemeGray"}) {
+        SCOPED_TRACE(item);
+        w.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        w.cboVolumePage->ensurePolished();
+        w.cboFileUsageItems->ensurePolished();
+        const QPalette page = w.cboVolumePage->palette();
+        const QPalette other = w.cboFileUsageItems->palette();
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText, QPalette::Base, QPalette::Text,
+                                         QPalette::Window, QPalette::WindowText, QPalette::Highlight}) {
+            EXPECT_EQ(page.color(role), other.color(role)) << role;
+            EXPECT_EQ(page.color(role).alpha(), 255) << role;
+        }
+    }
 }

@@ -75,7 +75,10 @@ void PrepareView(QChartView *AView)
     AView->setRubberBand(QChartView::NoRubberBand);
     AView->setBackgroundBrush(Qt::NoBrush);
     AView->setFrameShape(QFrame::NoFrame);
-    AView->setStyleSheet(QStringLiteral("background: transparent"));
+    // Only the view itself lets the window show through: a rule without a
+    // selector would reach the controls placed on the chart (the volume page
+    // chooser) and strip them of the theme's look.
+    AView->setStyleSheet(QStringLiteral("QChartView { background: transparent; }"));
     QChart *chart = AView->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
