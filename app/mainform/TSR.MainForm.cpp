@@ -457,8 +457,8 @@ void TfrmTSRMain::StoreUISettings()
         s->SetFilterValue(cboFilterTimeSpanCount->currentIndex());
         s->SetFilterSpanLast(cboFilterTimeSpanType->currentIndex());
         // The pickers hold dates only.
-        s->SetFilterStartDate(QDateTime(calPickerStart->date(), QTime(0, 0)));
-        s->SetFilterEndDate(QDateTime(calPickerEnd->date(), QTime(0, 0)));
+        s->SetFilterStartDate(calPickerStart->date().startOfDay());
+        s->SetFilterEndDate(calPickerEnd->date().startOfDay());
     }
     LogInfo(QStringLiteral("StoreUISettings"), QStringLiteral("Finish"));
 }
