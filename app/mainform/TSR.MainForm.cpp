@@ -269,6 +269,9 @@ void TfrmTSRMain::SetupUI()
     miRecentLROpen->setText(QStringLiteral("Open in ") + App->AppNameShort());
 
     UpdateFilterSummary();
+    for (QLabel *label : tbcMain->findChildren<QLabel *>())
+        if (!label->objectName().isEmpty())
+            FNoCatalogTexts.push_back({label, label->text(), label->styleSheet()});
     SetupChartPopups();
     ConnectButtons();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);
