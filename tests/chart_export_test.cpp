@@ -208,19 +208,6 @@ TEST_F(ChartExportTest, PopupMenuActsOnTheChartItWasOpenedOn)
 
 namespace {
 
-// Makes every tab page on the way to |AWidget| the current one, as a user
-// visiting the chart would.
-void ShowTabOf(QWidget *AWidget)
-{
-    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget *stack = w->parentWidget();
-        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
-            tabs->setCurrentWidget(w);
-    }
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 bool NearColor(QRgb A, QRgb B, int ATolerance)
 {
     return std::abs(qRed(A) - qRed(B)) <= ATolerance && std::abs(qGreen(A) - qGreen(B)) <= ATolerance &&

@@ -465,17 +465,6 @@ QString ToolTipOf(const QGraphicsItem *AItem)
     return QString();
 }
 
-void ShowTabOf(QWidget *AWidget)
-{
-    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget *stack = w->parentWidget();
-        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
-            tabs->setCurrentWidget(w);
-    }
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
-
 } // namespace
 
 TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
