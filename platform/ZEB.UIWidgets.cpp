@@ -2,6 +2,8 @@
 
 #include <QAction>
 #include <QBoxLayout>
+#include <QLayout>
+#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QWidget>
@@ -94,8 +96,21 @@ void SwapButtonPositions(QWidget *AFirst, QWidget *ASecond)
 
 void SetFormContentMinSize(QWidget *AForm, int AWidth, int AHeight)
 {
-    if (AForm)
+    if (!AForm)
+        return;
+    // The content is what lies below the menu bar: a main window's central
+    // widget. Its layout then keeps the window that much taller.
+    auto *main = qobject_cast<QMainWindow *>(AForm);
+    QWidget *content = main ? main->centralWidget() : nullptr;
+    if (!content) {
         AForm->setMinimumSize(AWidth, AHeight);
+        return;
+    }
+    content->setMinimumSize(AWidth, AHeight);
+    if (QLayout *layout = AForm->layout()) {
+        layout->activate();
+        AForm->resize(AForm->size().expandedTo(layout->minimumSize()));
+    }
 }
 
 void CheckFormMinSize(QWidget *AForm, int AWidth, int AHeight)

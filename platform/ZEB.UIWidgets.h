@@ -29,7 +29,8 @@ QKeySequence CmdShiftShortCut(const QString &AKey); // Ctrl+Shift+key
 // exchange their places in it.
 void SwapButtonPositions(QWidget *AFirst, QWidget *ASecond);
 
-// The window's content can never be made smaller than AWidth x AHeight.
+// The window's content (below the menu bar of a main window) can never be
+// made smaller than AWidth x AHeight; a smaller window grows to hold it.
 void SetFormContentMinSize(QWidget *AForm, int AWidth, int AHeight);
 
 // A minimum-size hook for resize handlers; it does nothing.

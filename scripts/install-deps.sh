@@ -9,6 +9,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
   libgif-dev libzip-dev
   fonts-dejavu-core xvfb xauth chromium
+  python3
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )

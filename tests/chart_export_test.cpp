@@ -13,6 +13,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLocale>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -123,7 +127,7 @@ TEST_F(ChartExportTest, CsvOfEveryKindOfChart)
         const char *expected;
     } cases[] = {
         {"chtCameraSummary", "\"Camera\",\"Count\"\n\"Canon EOS R5\",6\n\"Nikon Z 8\",4"},
-        {"chtLensUsage", "\"Lens\",\"Count\"\n\"Lens\",1234\n\"Quote \"A\"\",7"},
+        {"chtLensUsage", "\"Lens\",\"Count\"\n\"Lens\",1234\n\"Quote \"\"A\"\"\",7"},
         {"chtCatalogSpace", "\"Area\",\"Bytes\"\n\"Catalog File\",1500000\n\"Free Space\",2000000000"},
         {"chtFocalLengthUsage", "\"Focal Length\",\"Count\"\n\"50mm\",40\n\"85mm\",3"},
         {"chtFileSummary", "\"File Format\",\"Count\"\n"},
@@ -137,6 +141,54 @@ TEST_F(ChartExportTest, CsvOfEveryKindOfChart)
         EXPECT_EQ(fakes->Files.Requests.last().FileName.toStdString(),
                   QString::fromLatin1(c.chart).mid(3).toStdString() + ".csv");
     }
+}
+
+TEST_F(ChartExportTest, ACsvReaderGetsEveryLabelAndValueBack)
+{
+    // Read back by Python's csv module, as a spreadsheet would read the file.
+    const QString python = QStringLiteral("/usr/bin/python3");
+    ASSERT_TRUE(QFile::exists(python));
+    const QStringList labels = {
+        QStringLiteral("Dad's \"Old\" Nikon D70"), QStringLiteral("Canon, EOS R5"),
+        QStringLiteral("two\nlines"),              QStringLiteral("\"\""),
+        QString::fromUtf8("Гелиос-44-2 58mm f/2"),   QString::fromUtf8("ニコン Z 8 ✓"),
+    };
+    const double values[] = {1234567, 7, 0, 42, 1500000000000, 3};
+    for (const QLocale &locale : {QLocale(QLocale::Arabic, QLocale::Egypt), QLocale(QLocale::Persian, QLocale::Iran),
+                                  QLocale(QLocale::German, QLocale::Germany)}) {
+        QLocale::setDefault(locale);
+        SCOPED_TRACE(locale.name().toStdString());
+        window->chtCameraUsage->ClearSlices();
+        window->chtISOUsage->ClearPoints();
+        for (int i = 0; i < labels.size(); ++i) {
+            window->chtCameraUsage->AddSlice(values[i], labels.at(i));
+            window->chtISOUsage->AddPoint(values[i], labels.at(i));
+        }
+        for (const char *chart : {"chtCameraUsage", "chtISOUsage"}) {
+            const QString path = dir.filePath(QString::fromLatin1(chart) + ".csv");
+            fakes->Files.SaveAnswers = {path};
+            Command(TTSRMenuCommandType::ExportChartCSV, QString::fromLatin1(chart));
+            QProcess reader;
+            reader.start(python, {QStringLiteral("-c"),
+                                  QStringLiteral("import csv, json, sys\n"
+                                                 "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                                                 "    print(json.dumps(list(csv.reader(f, strict=True))))"),
+                                  path});
+            ASSERT_TRUE(reader.waitForFinished(60000));
+            ASSERT_EQ(reader.exitCode(), 0) << reader.readAllStandardError().toStdString();
+            const QJsonArray rows = QJsonDocument::fromJson(reader.readAllStandardOutput()).array();
+            ASSERT_EQ(rows.size(), labels.size() + 1) << chart;
+            for (int i = 0; i < labels.size(); ++i) {
+                const QJsonArray row = rows.at(i + 1).toArray();
+                ASSERT_EQ(row.size(), 2) << chart << " row " << i;
+                EXPECT_EQ(row.at(0).toString().toStdString(), labels.at(i).toStdString()) << chart;
+                bool number = false;
+                EXPECT_EQ(row.at(1).toString().toDouble(&number), values[i]) << chart << " " << row.at(1).toString().toStdString();
+                EXPECT_TRUE(number) << chart << " " << row.at(1).toString().toStdString();
+            }
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 
 TEST_F(ChartExportTest, PopupMenuActsOnTheChartItWasOpenedOn)
@@ -155,19 +207,6 @@ TEST_F(ChartExportTest, PopupMenuActsOnTheChartItWasOpenedOn)
 }
 
 namespace {
-
-// Makes every tab page on the way to |AWidget| the current one, as a user
-// visiting the chart would.
-void ShowTabOf(QWidget *AWidget)
-{
-    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
-        QWidget *stack = w->parentWidget();
-        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
-            tabs->setCurrentWidget(w);
-    }
-    for (int i = 0; i < 3; ++i)
-        QCoreApplication::processEvents();
-}
 
 bool NearColor(QRgb A, QRgb B, int ATolerance)
 {

@@ -14,10 +14,13 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
 #include <memory>
 
 namespace {
@@ -178,4 +181,142 @@ TEST_F(MainFormFilterTest, GearFilterNarrowsTheCatalogAndSaysSo)
     w->calPickerEnd->setDate(QDate(2021, 6, 2));
     EXPECT_EQ(w->LrDatabase()->QueryParams().FilterKind(), TTSRQueryFilterTime::BetweenDates);
     EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), "1") << "of the two days only the first is a chosen camera's";
+}
+
+namespace {
+
+// Sets the process's time zone for the life of the object.
+class ScopedTimeZone
+{
+public:
+    explicit ScopedTimeZone(const char *AZone)
+        : FOld(qgetenv("TZ"))
+        , FHadOld(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", AZone);
+        tzset();
+    }
+    ~ScopedTimeZone()
+    {
+        if (FHadOld)
+            qputenv("TZ", FOld);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray FOld;
+    bool FHadOld;
+};
+
+// A catalog with one photo on each of three days around Chile's clock change
+// of 11 September 2022, when midnight did not exist.
+void FillAroundTheClockChange(FixtureCatalog &ACatalog)
+{
+    const int camera = ACatalog.AddCamera(QStringLiteral("Camera"));
+    for (const char *time : {"2022-09-10T12:00:00", "2022-09-11T12:00:00", "2022-09-12T12:00:00"}) {
+        FixturePhoto photo;
+        photo.captureTime = QString::fromLatin1(time);
+        photo.cameraModelRef = camera;
+        ACatalog.AddPhoto(photo);
+    }
+}
+
+} // namespace
+
+TEST_F(MainFormFilterTest, ADayWhoseMidnightDoesNotExistStartsAtItsFirstInstant)
+{
+    ScopedTimeZone zone("America/Santiago");
+    const QDate day(2022, 9, 11);
+    ASSERT_FALSE(QDateTime(day, QTime(0, 0)).isValid() && QDateTime(day, QTime(0, 0)).time() == QTime(0, 0))
+        << "the time zone data lacks the clock change";
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = window.get();
+    w->OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+    const struct {
+        int kind; // index of cboQueryTimeSpan
+        QDate start, end;
+        const char *files;
+    } cases[] = {
+        {3, day, day, "1"},
+        {2, day, day, "1"},
+        {2, day, day.addDays(1), "2"},
+        {2, day.addDays(1), day, "2"},
+        {2, day.addDays(-1), day, "2"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + " " + c.end.toString(Qt::ISODate).toStdString());
+        w->cboQueryTimeSpan->setCurrentIndex(c.kind);
+        w->calPickerStart->setDate(c.start);
+        w->calPickerEnd->setDate(c.end);
+        const TLrQueryParams &params = w->LrDatabase()->QueryParams();
+        ASSERT_TRUE(params.StartDate().isValid());
+        ASSERT_TRUE(params.EndDate().isValid());
+        EXPECT_EQ(params.StartDate().date(), std::min(c.start, c.kind == 3 ? c.start : c.end));
+        EXPECT_EQ(params.StartDate(), params.StartDate().date().startOfDay());
+        EXPECT_EQ(w->lblFileSummaryTotalFiles->text().toStdString(), c.files);
+    }
+}
+
+TEST_F(MainFormFilterTest, DatePickersShowFourDigitYearsInTheLocalesOrder)
+{
+    const struct {
+        QLocale locale;
+        const char *text; // of 1 June 2021
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), "6/1/2021"},
+        {QLocale(QLocale::German, QLocale::Germany), "01.06.2021"},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), "01/06/2021"},
+        {QLocale(QLocale::Japanese, QLocale::Japan), "2021/06/01"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        window.reset();
+        window = std::make_unique<TfrmTSRMain>();
+        for (QDateEdit *picker : {window->calPickerStart, window->calPickerEnd}) {
+            picker->setDate(QDate(2021, 6, 1));
+            EXPECT_EQ(picker->text().toStdString(), c.text);
+            EXPECT_TRUE(picker->calendarPopup());
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(MainFormFilterTest, TypingADateRefreshesOnceWhenTheDateIsCommitted)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    window.reset();
+    window = std::make_unique<TfrmTSRMain>();
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = window.get();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+    w->cboQueryTimeSpan->setCurrentIndex(3);
+    w->calPickerStart->setDate(QDate(2022, 9, 10));
+    // Every refresh refills the gear lists, which resets their model once.
+    QSignalSpy refreshes(w->lstCameras->model(), &QAbstractItemModel::modelReset);
+
+    w->calPickerStart->setFocus();
+    w->calPickerStart->setCurrentSection(QDateTimeEdit::MonthSection);
+    QTest::keyClick(w->calPickerStart, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(w->calPickerStart, "9/12/2022");
+    EXPECT_EQ(refreshes.count(), 0) << "no refresh while typing";
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 10));
+    QTest::keyClick(w->calPickerStart, Qt::Key_Return);
+    EXPECT_EQ(refreshes.count(), 1) << "one refresh for the committed date";
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 12));
+
+    // An arrow step is a committed date of its own.
+    w->calPickerStart->setCurrentSection(QDateTimeEdit::DaySection);
+    QTest::keyClick(w->calPickerStart, Qt::Key_Down);
+    EXPECT_EQ(refreshes.count(), 2);
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 11));
+    EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), "1");
 }

@@ -7,9 +7,13 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -17,9 +21,12 @@
 
 #include "CatalogWindowHarness.h"
 #include "TSR.App.h"
+#include "TSR.ChartManager.h"
+#include "TSR.Charts.h"
 #include "TSR.DropTarget.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "TSR.Menus.h"
 #include "TSR.Settings.h"
 #include "TestSupport.h"
 
@@ -443,5 +450,77 @@ TEST(BrowseOpenCatalog, StartsInTheLastFolderOrTheDocumentsFolder)
         w.BrowseOpenCatalog();
         ASSERT_EQ(h.Fakes.Files.Requests.size(), 1);
         EXPECT_EQ(QDir(h.Fakes.Files.Requests[0].Folder), QDir(a.Folder()));
+    }
+}
+
+namespace {
+
+// What the statistics tabs show: every named label's text, every chart's
+// points, the gear lists.
+QStringList ShownStatistics(TfrmTSRMain &AWindow)
+{
+    QStringList shown;
+    for (QLabel *label : AWindow.tbcMain->findChildren<QLabel *>())
+        if (!label->objectName().isEmpty())
+            shown << label->objectName() + "=" + label->text();
+    for (TChart *chart : AWindow.ChartManager()->TeeCharts())
+        for (int i = 0; i < chart->SliceCount(); ++i)
+            shown << chart->objectName() + ":" + chart->SliceLabel(i);
+    for (TTMSFMXChart *chart : AWindow.ChartManager()->TMSCharts())
+        for (int i = 0; i < chart->PointCount(); ++i)
+            shown << chart->objectName() + ":" + chart->PointXText(i);
+    for (QListWidget *list : {AWindow.lstCameras, AWindow.lstLenses})
+        for (int i = 0; i < list->count(); ++i)
+            shown << list->objectName() + ":" + list->item(i)->text();
+    shown.sort();
+    return shown;
+}
+
+} // namespace
+
+TEST(OpenCatalogFile, AFailedOpenLeavesTheViewEmptyNotStale)
+{
+    FixtureCatalog good;
+    FillSmallCatalog(good);
+    FixtureCatalog notACatalog;
+    WriteBytes(notACatalog.Path() + ".damaged.lrcat", QByteArray("This is not an SQLite database at all.", 38));
+    const struct {
+        const char *label;
+        QString path;
+    } cases[] = {
+        {"damaged", notACatalog.Path() + ".damaged.lrcat"},
+        {"gone", good.Path() + ".gone"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        const QStringList noCatalog = ShownStatistics(w);
+        const QString noCatalogSummary = w.lblFiltered->text();
+        w.OpenCatalogFile(good.Path());
+        ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+        ASSERT_NE(ShownStatistics(w), noCatalog);
+        ASSERT_TRUE(w.memoLog->toPlainText().contains("Camera A"));
+
+        w.OpenCatalogFile(c.path);
+        EXPECT_EQ(h.Errors().size(), 1);
+        EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+        EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView) << "the view stays";
+        EXPECT_EQ(ShownStatistics(w), noCatalog);
+        EXPECT_TRUE(w.glpOverview->isHidden());
+        EXPECT_FALSE(w.memoLog->toPlainText().contains("Camera A"));
+        EXPECT_EQ(w.lblFiltered->text(), noCatalogSummary);
+        EXPECT_EQ(w.windowTitle(), App->AppNameShort());
+        EXPECT_FALSE(MenuItem(w, "miClose")->isEnabled());
+        EXPECT_FALSE(MenuItem(w, "miSaveReport")->isEnabled());
+
+        // A chart exported now holds nothing of the closed catalog.
+        QTemporaryDir dir;
+        h.Fakes.Files.SaveAnswers = {dir.filePath("cameras.csv")};
+        w.MainMenuCommand(w.MainMenu(), TTSRMenuCommandType::ExportChartCSV, "chtCameraUsage");
+        QFile csv(dir.filePath("cameras.csv"));
+        if (csv.open(QIODevice::ReadOnly)) {
+            EXPECT_EQ(csv.readAll(), "\"Camera\",\"Count\"\n");
+        }
     }
 }

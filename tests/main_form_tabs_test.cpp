@@ -1,12 +1,20 @@
 // The statistics tabs after a refresh, checked through their named labels and
 // chart series, on small fixture catalogs.
+#include <QAction>
 #include <QBarCategoryAxis>
 #include <QChart>
+#include <QChartView>
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLocale>
 #include <QPieSeries>
+#include <QTabWidget>
+#include <QTest>
+#include <QValueAxis>
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -414,4 +422,123 @@ TEST(PhotoVolumes, TitlesFollowTheGroupingOfTheRows)
         EXPECT_TRUE(w.cboVolumePage->isHidden());
     }
     EXPECT_TRUE(h.Errors().isEmpty());
+}
+
+TEST(PhotoVolumes, PageChooserLooksLikeEveryOtherComboBoxInEveryTheme)
+{
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    for (const char *item : {"miThemeNone", "miThemeBlue", "miThemeDark", "miThemeFest", "miThemeGray"}) {
+        SCOPED_TRACE(item);
+        w.findChild<QAction *>(QString::fromLatin1(item))->trigger();
+        w.cboVolumePage->ensurePolished();
+        w.cboFileUsageItems->ensurePolished();
+        const QPalette page = w.cboVolumePage->palette();
+        const QPalette other = w.cboFileUsageItems->palette();
+        for (QPalette::ColorRole role : {QPalette::Button, QPalette::ButtonText, QPalette::Base, QPalette::Text,
+                                         QPalette::Window, QPalette::WindowText, QPalette::Highlight}) {
+            EXPECT_EQ(page.color(role), other.color(role)) << role;
+            EXPECT_EQ(page.color(role).alpha(), 255) << role;
+        }
+    }
+}
+
+namespace {
+
+// The text items Qt Charts draws in |AView|'s scene: legend entries, axis
+// labels, bar value labels.
+QList<QGraphicsTextItem *> TextItems(QChartView *AView)
+{
+    QList<QGraphicsTextItem *> items;
+    for (QGraphicsItem *item : AView->scene()->items())
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item))
+            if (text->isVisible() && !text->toPlainText().isEmpty())
+                items << text;
+    return items;
+}
+
+QString ToolTipOf(const QGraphicsItem *AItem)
+{
+    for (; AItem; AItem = AItem->parentItem())
+        if (!AItem->toolTip().isEmpty())
+            return AItem->toolTip();
+    return QString();
+}
+
+} // namespace
+
+TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
+{
+    FixtureCatalog catalog;
+    const int lens0 = catalog.AddLens(QStringLiteral("Lens"));
+    for (int i = 0; i < 20; ++i) {
+        const int camera = catalog.AddCamera(QStringLiteral("Camera with a rather long model name No. %1").arg(i));
+        const int lens = catalog.AddLens(
+            QStringLiteral("Sigma %1-600mm F5-6.3 DG OS HSM | Contemporary Edition with Teleconverter").arg(100 + i));
+        AddPhotos(catalog, PhotoBatch()
+                               .Count(40 - i)
+                               .Camera(camera)
+                               .Lens(i ? lens : lens0)
+                               .Iso(100 * (i % 7 + 1))
+                               .Captured(QStringLiteral("20%1-%2-15T10:00:00").arg(15 + i / 12).arg(i % 12 + 1, 2, 10,
+                                                                                                    QLatin1Char('0'))));
+    }
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.centralWidget()->size(), QSize(900, 600));
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+    w.cboLensUsageItems->setCurrentIndex(3);   // Top 10
+    w.cboCameraUsageItems->setCurrentIndex(3); // Top 10
+
+    // Pie legends: every slice has an entry inside the chart, whole or cut
+    // with its whole text as tool tip.
+    for (TChart *pie : {w.chtCameraSummary, w.chtLensSummary, w.chtCameraUsage, w.chtLensUsage, w.chtCatalogSpace}) {
+        SCOPED_TRACE(pie->objectName().toStdString());
+        ShowTabOf(pie);
+        const QRectF inside = pie->chart()->rect();
+        int entries = 0;
+        for (QGraphicsTextItem *item : TextItems(pie)) {
+            if (item->toPlainText() == pie->Title())
+                continue;
+            ++entries;
+            const QRectF box = item->sceneBoundingRect();
+            EXPECT_TRUE(inside.contains(box)) << item->toPlainText().toStdString();
+            const QString text = item->toPlainText();
+            bool whole = false;
+            for (int i = 0; i < pie->SliceCount(); ++i)
+                whole = whole || pie->SliceLabel(i) == text;
+            if (!whole) {
+                const QString tip = ToolTipOf(item);
+                EXPECT_TRUE(text.endsWith(QStringLiteral("...")) || text.endsWith(QChar(0x2026)))
+                    << text.toStdString();
+                EXPECT_TRUE(tip.startsWith(text.chopped(3))) << text.toStdString() << " / " << tip.toStdString();
+            }
+        }
+        EXPECT_EQ(entries, pie->SliceCount());
+    }
+
+    // Bars and the volume line: every value label and every X label is drawn,
+    // the tallest bar's value above its bar inside the chart.
+    for (TTMSFMXChart *bars : {w.chtISOUsage, w.chtPhotoVolumes}) {
+        SCOPED_TRACE(bars->objectName().toStdString());
+        ShowTabOf(bars);
+        QStringList texts;
+        for (QGraphicsTextItem *item : TextItems(bars)) {
+            texts << item->toPlainText();
+            EXPECT_TRUE(bars->chart()->rect().contains(item->sceneBoundingRect())) << item->toPlainText().toStdString();
+        }
+        ASSERT_GT(bars->PointCount(), 0);
+        for (int i = 0; i < bars->PointCount(); ++i)
+            EXPECT_TRUE(texts.contains(bars->PointXText(i))) << bars->PointXText(i).toStdString();
+        if (bars == w.chtISOUsage) {
+            const QString tallest = QString::number(bars->MaxY());
+            EXPECT_TRUE(texts.contains(tallest));
+            const auto *axisY = qobject_cast<QValueAxis *>(bars->chart()->axes(Qt::Vertical).first());
+            ASSERT_NE(axisY, nullptr);
+            EXPECT_GT(axisY->max(), bars->MaxY() * 1.1) << "room above the tallest bar for its value";
+        }
+    }
 }

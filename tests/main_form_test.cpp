@@ -872,6 +872,23 @@ TEST_F(MainFormTest, SavedChartImageOfATabNeverShownHasItsFullSize)
     EXPECT_GT(image.height(), 300);
 }
 
+TEST_F(MainFormTest, ClientAreaBelowTheMenuBarIsAtLeast900By600)
+{
+    TfrmTSRMain *w = Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWidget *client = w->centralWidget();
+    EXPECT_EQ(client->size(), QSize(900, 600)) << "at first start";
+    EXPECT_GE(client->y(), w->menuBar()->geometry().bottom()) << "the menu bar lies above the client area";
+    EXPECT_GT(w->menuBar()->height(), 0);
+    for (const QSize &asked : {QSize(400, 300), QSize(900, 600), QSize(1200, 590)}) {
+        w->resize(asked);
+        QCoreApplication::processEvents();
+        EXPECT_GE(client->width(), 900) << asked.width() << "x" << asked.height();
+        EXPECT_GE(client->height(), 600) << asked.width() << "x" << asked.height();
+    }
+}
+
 TEST_F(MainFormTest, ButtonsAreToldApartByTheirTag)
 {
     TfrmTSRMain *w = Open();

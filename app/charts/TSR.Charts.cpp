@@ -48,6 +48,12 @@ QPen ToPen(QRgb AColor)
     return qAlpha(AColor) == 0 ? QPen(Qt::NoPen) : QPen(ToColor(AColor));
 }
 
+// Legend rows: the smallest font a row may take, the room Qt's legend puts
+// around the text of each row and around all of them.
+constexpr qreal kMinLegendPointSize = 7;
+constexpr qreal kLegendRowPadding = 9;
+constexpr qreal kLegendMargins = 24;
+
 } // namespace
 
 void PrepareChartForRender(QChartView *AView)
@@ -75,7 +81,10 @@ void PrepareView(QChartView *AView)
     AView->setRubberBand(QChartView::NoRubberBand);
     AView->setBackgroundBrush(Qt::NoBrush);
     AView->setFrameShape(QFrame::NoFrame);
-    AView->setStyleSheet(QStringLiteral("background: transparent"));
+    // Only the view itself lets the window show through: a rule without a
+    // selector would reach the controls placed on the chart (the volume page
+    // chooser) and strip them of the theme's look.
+    AView->setStyleSheet(QStringLiteral("QChartView { background: transparent; }"));
     QChart *chart = AView->chart();
     chart->setAnimationOptions(QChart::NoAnimation);
     chart->setBackgroundRoundness(0);
@@ -133,6 +142,9 @@ TChart::TChart(QWidget *AParent)
     FSeries = new QPieSeries(chart());
     chart()->addSeries(FSeries);
     chart()->legend()->setVisible(false);
+    // A legend entry cut to the legend's width shows its whole text as a tool tip.
+    chart()->legend()->setShowToolTips(true);
+    FLegendPointSize = chart()->legend()->font().pointSizeF();
     // The chart takes its size from the view, or from an offscreen render of
     // a view never shown: the legend follows it either way.
     connect(chart(), &QGraphicsWidget::geometryChanged, this, [this] { PlaceLegend(); });
@@ -142,6 +154,7 @@ TChart::TChart(QWidget *AParent)
 void TChart::ClearSlices()
 {
     FSeries->clear();
+    FitRightLegend();
 }
 
 void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
@@ -153,6 +166,7 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
     slice->setLabelVisible(false);
     slice->setColor(ToColor(color));
     slice->setBorderColor(QColor(Qt::white));
+    FitRightLegend();
     if (chart()->legend()->isVisible()) {
         const auto markers = chart()->legend()->markers(FSeries);
         for (QLegendMarker *marker : markers)
@@ -221,13 +235,34 @@ void TChart::SetLegendRight()
 
 void TChart::PlaceLegend()
 {
-    if (FLegendRows <= 0)
+    if (FLegendRows <= 0) {
+        FitRightLegend();
         return;
+    }
     const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 16;
     const qreal height = rowHeight * FLegendRows + 4;
     chart()->legend()->setGeometry(QRectF(8, chart()->size().height() - height - 4,
                                           std::max<qreal>(0, chart()->size().width() - 16), height));
     chart()->legend()->update();
+}
+
+void TChart::FitRightLegend()
+{
+    QLegend *legend = chart()->legend();
+    if (!legend->isVisible() || FLegendPointSize <= 0)
+        return;
+    // One slice a row: the largest font, down to one that still reads, with
+    // which every row fits the chart's height.
+    const qreal room = chart()->size().height() - kLegendMargins;
+    const int rows = std::max(1, FSeries->count());
+    QFont font = legend->font();
+    for (qreal size = FLegendPointSize;; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (size <= kMinLegendPointSize || rows * (QFontMetricsF(font).height() + kLegendRowPadding) <= room)
+            break;
+    }
+    if (legend->font() != font)
+        legend->setFont(font);
 }
 
 void TChart::SetColor(QRgb AColor)
@@ -485,16 +520,23 @@ void TTMSFMXChart::Rebuild()
         axisY->setLabelFormat(QStringLiteral("%.0f"));
         c->addAxis(axisY, Qt::AlignLeft);
     }
+    // A line's first and last labels, turned by 45 degrees, reach half a
+    // label beyond their points; the axis hides a label that leaves it. An
+    // empty category at each end gives them that room.
+    const int lead = FKind == TTMSChartSeriesKind::Line && !FPoints.empty() ? 1 : 0;
+    if (lead) {
+        categories.prepend(QString(2, QChar(0x200B)).prepend(QChar(0x2060)));
+        categories.append(QString(2, QChar(0x200B)).append(QChar(0x2060)));
+    }
     axisX->clear();
     axisX->append(categories);
     axisX->setTitleText(FXAxisTitle);
     axisY->setTitleText(FYAxisTitle);
-    if (FAutoRangeY)
-        axisY->setRange(0, top > 0 ? top * 1.1 : 1);
-    else
-        axisY->setRange(0, FMaxY > 0 ? FMaxY : 1);
-    if (FAutoRangeY)
-        axisY->applyNiceNumbers();
+    // Room above the highest point for its value label, whose text would
+    // otherwise be cut or drawn over the bar.
+    const double highest = FAutoRangeY ? top : FMaxY;
+    axisY->setRange(0, highest > 0 ? highest * 1.12 : 1);
+    axisY->applyNiceNumbers();
 
     if (FKind == TTMSChartSeriesKind::Bars) {
         auto *set = new QBarSet(QString());
@@ -515,7 +557,7 @@ void TTMSFMXChart::Rebuild()
     } else {
         auto *series = new QLineSeries(c);
         for (size_t i = 0; i < FPoints.size(); ++i)
-            series->append(static_cast<qreal>(i), FPoints[i].Y);
+            series->append(static_cast<qreal>(i + lead), FPoints[i].Y);
         series->setColor(ToColor(FSeriesColor));
         QPen pen(ToColor(FSeriesColor));
         pen.setWidth(2);

@@ -82,6 +82,7 @@ protected:
 private:
     void ApplyColors();
     void PlaceLegend();
+    void FitRightLegend();
 
     QPieSeries *FSeries = nullptr;
     QRgb FColor = ChartColorNone;
@@ -90,6 +91,7 @@ private:
     bool FZoomAllow = false;
     int FUpdateCount = 0;
     int FLegendRows = 0;
+    qreal FLegendPointSize = 0;
 };
 
 enum class TTMSChartSeriesKind { Bars, Line };

@@ -2,6 +2,7 @@
 #include "TSR.MainForm.h"
 
 #include "TSR.Animations.h"
+#include "TSR.Controls.h"
 #include "TSR.FormBuilders.h"
 #include "TSR.ViewContainer.h"
 
@@ -66,10 +67,10 @@ void TfrmTSRMain::CreateCatalogView()
     lblFilterBetween = B::Label(layFilterDates, QStringLiteral("lblFilterBetween"), QStringLiteral("Between"));
     dates->addWidget(lblFilterBetween);
     calPickerStart = B::Make<QDateEdit>(layFilterDates, QStringLiteral("calPickerStart"));
-    calPickerStart->setCalendarPopup(true);
+    SetupDatePicker(calPickerStart, QLocale());
     dates->addWidget(calPickerStart);
     calPickerEnd = B::Make<QDateEdit>(layFilterDates, QStringLiteral("calPickerEnd"));
-    calPickerEnd->setCalendarPopup(true);
+    SetupDatePicker(calPickerEnd, QLocale());
     dates->addWidget(calPickerEnd);
 
     bar->addStretch(1);

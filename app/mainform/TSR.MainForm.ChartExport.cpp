@@ -24,9 +24,13 @@ namespace {
 
 const char *const kSaveError = "There was an error saving the following file:";
 
+// One text field: in double quotes, each double quote inside doubled, so
+// that a CSV reader gets the label back whole.
 QString QuoteCSV(const QString &AText)
 {
-    return QLatin1Char('"') + AText + QLatin1Char('"');
+    QString text = AText;
+    text.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + text + QLatin1Char('"');
 }
 
 // The slice label without its bracketed suffix: "Canon (60%)" gives "Canon".
@@ -44,10 +48,11 @@ QString StripMarkSuffix(const QString &AText)
     return result.mid(start, end - start);
 }
 
-// Shortest general form, the locale's decimal separator, no grouping.
+// Shortest general form, no grouping, in ASCII digits whatever the locale:
+// a spreadsheet reads native digits (Arabic, Persian) as text, not numbers.
 QString ValueText(double AValue)
 {
-    QLocale locale;
+    QLocale locale = QLocale::c();
     locale.setNumberOptions(QLocale::OmitGroupSeparator);
     return locale.toString(AValue, 'g', 15);
 }

@@ -197,12 +197,14 @@ void TfrmTSRMain::UpdateQueryParams()
     }
     case TTSRQueryFilterTime::BetweenDates:
         // The pickers keep their values; the parameters run from the earlier day.
-        params.SetStartDate(QDateTime(start <= end ? start : end, QTime(0, 0)));
-        params.SetEndDate(QDateTime(start <= end ? end : start, QTime(0, 0)));
+        params.SetStartDate((start <= end ? start : end).startOfDay());
+        params.SetEndDate((start <= end ? end : start).startOfDay());
         break;
     case TTSRQueryFilterTime::SpecifiedDate:
-        params.SetStartDate(QDateTime(start, QTime(0, 0)));
-        params.SetEndDate(QDateTime(start, QTime(0, 0)));
+        // The first valid instant of the day: where the clocks jump at
+        // midnight (America/Santiago), 00:00 does not exist.
+        params.SetStartDate(start.startOfDay());
+        params.SetEndDate(start.startOfDay());
         break;
     }
 }

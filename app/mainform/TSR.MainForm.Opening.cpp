@@ -3,6 +3,8 @@
 
 #include "PlatformServices.h"
 #include "TSR.App.h"
+#include "TSR.ChartManager.h"
+#include "TSR.Charts.h"
 #include "TSR.DropTarget.h"
 #include "TSR.FileDialog.h"
 #include "TSR.Guard.h"
@@ -21,6 +23,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTimer>
 
@@ -71,10 +74,32 @@ void TfrmTSRMain::OpenCatalogFile(const QString &APath)
         LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Error Opening Catalog"), FLrDatabase->LastError(),
                 APath);
         TZEBDialog::ShowMessageError(FLrDatabase->LastError() + QStringLiteral("\n\n") + APath);
+        // The open closed the catalog that was open before it.
+        if (!FLrDatabase->CatalogLoaded())
+            EmptyCatalogView();
     }
     UpdateCaption();
     FMainMenu->SetMenuStatesAll();
     LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Finish"));
+}
+
+void TfrmTSRMain::EmptyCatalogView()
+{
+    for (const TNoCatalogLabel &entry : FNoCatalogTexts)
+        if (entry.Label) {
+            entry.Label->setText(entry.Text);
+            entry.Label->setStyleSheet(entry.StyleSheet);
+        }
+    for (TChart *chart : FChartMan->TeeCharts())
+        chart->ClearSlices();
+    for (TTMSFMXChart *chart : FChartMan->TMSCharts())
+        chart->ClearPoints();
+    cboVolumePage->hide();
+    FillSummaryTabs();
+    memoLog->clear();
+    BuildTextReport();
+    FillGearFilterLists();
+    UpdateFilterSummary();
 }
 
 void TfrmTSRMain::BrowseOpenCatalog()

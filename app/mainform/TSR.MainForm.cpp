@@ -278,6 +278,9 @@ void TfrmTSRMain::SetupUI()
     miRecentLROpen->setText(QStringLiteral("Open in ") + App->AppNameShort());
 
     UpdateFilterSummary();
+    for (QLabel *label : tbcMain->findChildren<QLabel *>())
+        if (!label->objectName().isEmpty())
+            FNoCatalogTexts.push_back({label, label->text(), label->styleSheet()});
     SetupChartPopups();
     ConnectButtons();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);
@@ -466,8 +469,8 @@ void TfrmTSRMain::StoreUISettings()
         s->SetFilterValue(cboFilterTimeSpanCount->currentIndex());
         s->SetFilterSpanLast(cboFilterTimeSpanType->currentIndex());
         // The pickers hold dates only.
-        s->SetFilterStartDate(QDateTime(calPickerStart->date(), QTime(0, 0)));
-        s->SetFilterEndDate(QDateTime(calPickerEnd->date(), QTime(0, 0)));
+        s->SetFilterStartDate(calPickerStart->date().startOfDay());
+        s->SetFilterEndDate(calPickerEnd->date().startOfDay());
     }
     LogInfo(QStringLiteral("StoreUISettings"), QStringLiteral("Finish"));
 }

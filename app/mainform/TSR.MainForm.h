@@ -310,6 +310,9 @@ public:
     void OpenCatalogFile(const QString &APath);
     void BrowseOpenCatalog();
     void CloseCatalog();
+    // After an open that failed and left no catalog open: the view stays, but
+    // shows what it shows without a catalog, so nothing stale can be exported.
+    void EmptyCatalogView();
     void LoadRecentItemsUI();
     void SetRecentLabel(QLabel *ALabel, const QString &AText, bool AOwnList);
     void SetRecentLayoutHeight(QWidget *ALayout, int ACount);
@@ -475,6 +478,13 @@ private:
     bool FCommandLineSet = false;
     QStringList FCommandLine;
     bool FShutDown = false;
+    // The texts and styles of the statistics tabs' named labels before any catalog.
+    struct TNoCatalogLabel {
+        QPointer<QLabel> Label;
+        QString Text;
+        QString StyleSheet;
+    };
+    std::vector<TNoCatalogLabel> FNoCatalogTexts;
     std::vector<QPointer<QTimer>> FDeferred;
     int FBusyCount = 0;
     bool FCloseWhenIdle = false;

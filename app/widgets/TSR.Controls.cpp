@@ -1,5 +1,8 @@
 #include "TSR.Controls.h"
 
+#include <QDateEdit>
+#include <QRegularExpression>
+
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
@@ -46,4 +49,22 @@ void TTSRColorComboBox::SetColor(QRgb AColor)
         index = count() - 1;
     }
     setCurrentIndex(index);
+}
+
+QString FourDigitYearDateFormat(const QLocale &ALocale)
+{
+    QString format = ALocale.dateFormat(QLocale::ShortFormat);
+    static const QRegularExpression years(QStringLiteral("y+"));
+    format.replace(years, QStringLiteral("yyyy"));
+    if (!format.contains(QLatin1String("yyyy")))
+        format = QStringLiteral("yyyy-MM-dd");
+    return format;
+}
+
+void SetupDatePicker(QDateEdit *APicker, const QLocale &ALocale)
+{
+    APicker->setCalendarPopup(true);
+    APicker->setLocale(ALocale);
+    APicker->setDisplayFormat(FourDigitYearDateFormat(ALocale));
+    APicker->setKeyboardTracking(false);
 }

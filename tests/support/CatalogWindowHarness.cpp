@@ -5,10 +5,12 @@
 #include "TestSupport.h"
 #include "ZEB.Log.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <gtest/gtest.h>
 
 namespace {
@@ -50,6 +52,17 @@ void AddPhotos(FixtureCatalog &ACatalog, const PhotoBatch &ABatch)
             .arg(QString::number(ymd[0].toInt()), SqlValue(ABatch.focalLength), SqlValue(ABatch.iso),
                  SqlValue(ABatch.lensRef));
     ASSERT_TRUE(ACatalog.Exec(sql));
+}
+
+void ShowTabOf(QWidget *AWidget)
+{
+    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *stack = w->parentWidget();
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
 }
 
 void SetLightroomRecent(const QStringList &ACatalogs)

@@ -12,6 +12,7 @@
 #include "FixtureCatalog.h"
 #include "PlatformFakes.h"
 
+class QWidget;
 class TfrmTSRMain;
 
 // |count| photos that share every value, written in one statement.
@@ -61,6 +62,10 @@ public:
 private:
     std::unique_ptr<TfrmTSRMain> FWindow;
 };
+
+// Makes every tab page on the way to |AWidget| the current one, as a user
+// visiting it would, and lets the pages lay out.
+void ShowTabOf(QWidget *AWidget);
 
 // Points HOME's Lightroom preferences at |ACatalogs| (none: no preference file).
 void SetLightroomRecent(const QStringList &ACatalogs);
