@@ -48,7 +48,30 @@ QPen ToPen(QRgb AColor)
     return qAlpha(AColor) == 0 ? QPen(Qt::NoPen) : QPen(ToColor(AColor));
 }
 
+// Dynamic property of a slice that holds its whole label.
+constexpr char kFullLabel[] = "fullLabel";
+
+// Moves |APos| off the second half of a surrogate pair, so that a cut there
+// never splits a character.
+qsizetype CharacterBoundary(const QString &AText, qsizetype APos)
+{
+    if (APos > 0 && APos < AText.size() && AText.at(APos).isLowSurrogate() && AText.at(APos - 1).isHighSurrogate())
+        return APos - 1;
+    return APos;
+}
+
 } // namespace
+
+QString ChartDisplayText(const QString &AText)
+{
+    QString text = AText;
+    if (text.size() > ChartTextMaxLength) {
+        const qsizetype head = CharacterBoundary(text, (ChartTextMaxLength - 1) * 2 / 3);
+        const qsizetype tail = CharacterBoundary(text, text.size() - (ChartTextMaxLength - 1 - head));
+        text = text.left(head) + QChar(0x2026) + text.mid(tail);
+    }
+    return text.toHtmlEscaped();
+}
 
 void PrepareChartForRender(QChartView *AView)
 {
@@ -140,7 +163,8 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
     QRgb color = AColor;
     if (color == ChartColorNone)
         color = kPiePalette[static_cast<size_t>(FSeries->count()) % kPiePalette.size()];
-    QPieSlice *slice = FSeries->append(ALabel, AValue);
+    QPieSlice *slice = FSeries->append(ChartDisplayText(ALabel), AValue);
+    slice->setProperty(kFullLabel, ALabel);
     slice->setLabelVisible(false);
     slice->setColor(ToColor(color));
     slice->setBorderColor(QColor(Qt::white));
@@ -163,7 +187,7 @@ double TChart::SliceValue(int AIndex) const
 
 QString TChart::SliceLabel(int AIndex) const
 {
-    return FSeries->slices().at(AIndex)->label();
+    return FSeries->slices().at(AIndex)->property(kFullLabel).toString();
 }
 
 QRgb TChart::SliceColor(int AIndex) const
@@ -450,7 +474,7 @@ void TTMSFMXChart::Rebuild()
     QSet<QString> seen;
     double top = 0;
     for (const TPoint &p : FPoints) {
-        QString category = p.XText;
+        QString category = ChartDisplayText(p.XText);
         while (category.isEmpty() || seen.contains(category))
             category += QChar(0x200B);
         seen.insert(category);
