@@ -116,7 +116,7 @@ TEST_F(ChartExportTest, CsvOfEveryKindOfChart)
         const char *expected;
     } cases[] = {
         {"chtCameraSummary", "\"Camera\",\"Count\"\n\"Canon EOS R5\",6\n\"Nikon Z 8\",4"},
-        {"chtLensUsage", "\"Lens\",\"Count\"\n\"Lens\",1234\n\"Quote \"A\"\",7"},
+        {"chtLensUsage", "\"Lens\",\"Count\"\n\"Lens\",1234\n\"Quote \"\"A\"\"\",7"},
         {"chtCatalogSpace", "\"Area\",\"Bytes\"\n\"Catalog File\",1500000\n\"Free Space\",2000000000"},
         {"chtFocalLengthUsage", "\"Focal Length\",\"Count\"\n\"50mm\",40\n\"85mm\",3"},
         {"chtFileSummary", "\"File Format\",\"Count\"\n"},

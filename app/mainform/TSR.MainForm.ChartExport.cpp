@@ -27,9 +27,11 @@ const char *const kImageFilter =
     "Bitmap images (*.bmp)|*.bmp|Jpeg images (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG images (*.png)|*.png";
 const char *const kSaveError = "There was an error saving the following file:";
 
-QString QuoteCSV(const QString &AText)
+// A CSV text field; a double quote inside a name is doubled, so that a
+// spreadsheet reads the name back whole and the row keeps its two columns.
+QString QuoteCSV(QString AText)
 {
-    return QLatin1Char('"') + AText + QLatin1Char('"');
+    return QLatin1Char('"') + AText.replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
 }
 
 // The slice label without its bracketed suffix: "Canon (60%)" gives "Canon".
