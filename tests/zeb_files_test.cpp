@@ -192,10 +192,24 @@ TEST(TextFiles, InvalidUtf8IsReadAgainAsAscii)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("latin1.txt");
-    WriteBytes(file, QByteArray("caf\xE9 ok"));
-    QString content;
-    EXPECT_TRUE(TzebFiles::LoadTextFromFile(content, file));
-    EXPECT_EQ(content, QStringLiteral("caf? ok"));
+    // An invalid sequence anywhere, the end included, is a decoding failure.
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"inside", QByteArray("caf\xE9 ok"), QStringLiteral("caf? ok")},
+        {"cut character at the end", QByteArray("ok \xE2\x82"), QStringLiteral("ok ??")},
+        {"cut character after a mark", QByteArray("\xEF\xBB\xBFok \xC3"), QStringLiteral("???ok ?")},
+        {"odd byte of UTF-16", QByteArray("\xFF\xFEo\0k\0!", 7), QString::fromLatin1("??o\0k\0!", 7)},
+    };
+    for (const auto &c : cases) {
+        WriteBytes(file, c.bytes);
+        QString content;
+        EXPECT_TRUE(TzebFiles::LoadTextFromFile(content, file)) << c.label;
+        EXPECT_EQ(content, c.text) << c.label;
+        EXPECT_EQ(TzebFiles::ReadAllText(file), c.text) << c.label;
+    }
 }
 
 TEST(TextFiles, FailureKeepsThePreviousContent)

@@ -65,9 +65,13 @@ bool LooksLikeWebAddress(const QString &sCommand)
 bool DecodeStrict(const QByteArray &ABytes, QStringConverter::Encoding AEncoding, QString &AText)
 {
     // The mark has already been taken off; a second one belongs to the text.
-    QStringDecoder decoder(AEncoding, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a character cut off at the end is an error too, not a
+    // state kept for input that never comes.
+    QStringDecoder decoder(AEncoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text = decoder.decode(ABytes);
-    if (decoder.hasError())
+    // Qt lets a lone last byte of UTF-16 pass as U+FFFD without an error.
+    const bool utf16 = AEncoding == QStringConverter::Utf16LE || AEncoding == QStringConverter::Utf16BE;
+    if (decoder.hasError() || (utf16 && ABytes.size() % 2 != 0))
         return false;
     AText = text;
     return true;
