@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QRegularExpression>
+#include <QDateTime>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -308,6 +310,26 @@ bool TzebFiles::WriteFileAtomic(const QString &AFileName, const QByteArray &ADat
             *AError = QStringLiteral("Unable to write the file.");
     }
     return written;
+}
+
+QStringList TzebFiles::RemoveStaleTemporaryFiles(const QString &AFileName, int AMinAgeSeconds)
+{
+    QStringList removed;
+    const QFileInfo target(AFileName);
+    const QDir folder = target.absoluteDir();
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-AMinAgeSeconds);
+    const QFileInfoList entries =
+        folder.entryInfoList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (!suffix.match(entry.fileName().mid(target.fileName().size())).hasMatch() || entry.isSymLink())
+            continue;
+        if (entry.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << entry.absoluteFilePath();
+    }
+    return removed;
 }
 
 QString TzebFiles::ReadAllText(const QString &AFileName)
