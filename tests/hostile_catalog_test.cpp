@@ -83,6 +83,10 @@ TEST(HostileCatalog, OpensWithEveryNameWholeAndShownAsPlainText)
             EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->objectName().toStdString();
         }
     }
+    // A very long name is cut in the ranked labels, so its column keeps its width.
+    for (const QLabel *label : {w.lblCameraSummaryPopular1, w.lblCameraSummaryPopular2, w.lblCameraSummaryPopular3,
+                                w.lblLensSummaryPopular1, w.lblLensSummaryPopular2, w.lblLensSummaryPopular3})
+        EXPECT_LE(label->text().size(), ChartTextMaxLength + 20) << label->objectName().toStdString();
     for (TChart *chart : w.findChildren<TChart *>()) {
         for (int i = 0; i < chart->SliceCount(); ++i) {
             const QString drawn = chart->Series()->slices().at(i)->label();

@@ -62,15 +62,18 @@ qsizetype CharacterBoundary(const QString &AText, qsizetype APos)
 
 } // namespace
 
+QString ChartShortText(const QString &AText)
+{
+    if (AText.size() <= ChartTextMaxLength)
+        return AText;
+    const qsizetype head = CharacterBoundary(AText, (ChartTextMaxLength - 1) * 2 / 3);
+    const qsizetype tail = CharacterBoundary(AText, AText.size() - (ChartTextMaxLength - 1 - head));
+    return AText.left(head) + QChar(0x2026) + AText.mid(tail);
+}
+
 QString ChartDisplayText(const QString &AText)
 {
-    QString text = AText;
-    if (text.size() > ChartTextMaxLength) {
-        const qsizetype head = CharacterBoundary(text, (ChartTextMaxLength - 1) * 2 / 3);
-        const qsizetype tail = CharacterBoundary(text, text.size() - (ChartTextMaxLength - 1 - head));
-        text = text.left(head) + QChar(0x2026) + text.mid(tail);
-    }
-    return text.toHtmlEscaped();
+    return ChartShortText(AText).toHtmlEscaped();
 }
 
 void PrepareChartForRender(QChartView *AView)
