@@ -104,6 +104,8 @@ int main(int argc, char *argv[])
 
     TfrmTSRMain window;
     App->Settings()->SetShowAnimations(false);
+    // A measurement sends nothing over the network: no update check at activation.
+    App->Settings()->SetUpdateCheckPeriod(TzebUpdateCheckPeriod::UpdateCheckNone);
     window.show();
     QElapsedTimer settle;
     settle.start();

@@ -16,6 +16,7 @@
 #include "WidgetFormWindow.h"
 #include "ZEB.FMXForms.h"
 #include "ZEB.UIWidgets.h"
+#include "ZEB.Update.h"
 #include "TSR.DropTarget.h"
 
 #include <QAction>
@@ -503,4 +504,7 @@ void TfrmTSRMain::CancelDeferredWork()
     if (clraniAppName)
         clraniAppName->Stop();
     StopIconRotation();
+    // A check under way ends at once; its answer must not reach a closed window.
+    delete FUpdateCheck;
+    FUpdateCheck = nullptr;
 }

@@ -373,13 +373,19 @@ public:
     void LoadHTMLReportOptions();
     void chkHTMLChartIncludeChange();
 
-    // Screenshot and update check.
+    // Screenshot.
     // Returns at once; half a second later the desktop is captured and offered
     // for saving.
     void DoAppScreenshot();
     // The capture, the save dialog and the file, at once.
     void SaveAppScreenshot();
+
+    // Update check (TSR.MainForm.UpdateCheck.cpp): at the first activation
+    // when the period is due, and whenever the user asks (AForced).
     void StartUpdateCheck(bool AForced);
+    void UpdateCheckFinished(QObject *ASender, bool ASuccess, const QString &AStatus, const QString &AForceMessage,
+                             int AVersionMajor, int AVersionMinor, int AVersionBuild, int AForceMajor,
+                             int AForceMinor, int AForceBuild);
 
     // ------------------------------------------------------------------
     // Fields.
@@ -393,9 +399,8 @@ public:
     bool FDeferQueryChange = false;
     int FPhotoVolumeMaxPage = 0;
     TTSRChartManager *FChartMan = nullptr;
+    // Owned by the window; created at the first check, freed at shut-down.
     TzebUpdate *FUpdateCheck = nullptr;
-    // A check was asked for by the user in this run: its outcome is always told.
-    bool FUpdateCheckForced = false;
 
     // The process's arguments, program first; tests put their own in place.
     QStringList CommandLine() const;
