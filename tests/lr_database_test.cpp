@@ -343,44 +343,6 @@ TEST(OpenCatalog, FolderIsUntouched)
     }
 }
 
-// Lightroom closed without checkpointing: the committed pages in the -wal are
-// read, and the catalog and its -wal stay as they are (SQLite may add a -shm).
-TEST(OpenCatalog, WalFileIsReadAndLeftAlone)
-{
-    FixtureCatalog catalog;
-    BuildMixedCatalog(catalog);
-    ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(catalog.Path()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        int on = 1;
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
-                               "VALUES ('wal-1', '2020-05-01T10:00:00', 'HEIC');"
-                               "INSERT INTO AgHarvestedExifMetadata (image, dateYear, dateMonth, dateDay) "
-                               "VALUES (last_insert_rowid(), 2020.0, 5.0, 1.0);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    QFile::remove(catalog.Path() + "-shm");
-    ASSERT_TRUE(QFileInfo(catalog.Path() + "-wal").size() > 0);
-    auto before = Snapshot(catalog.Folder());
-
-    TLrDatabase db;
-    ASSERT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess) << db.LastError().toStdString();
-    db.GetPrimaryLists();
-    EXPECT_EQ(db.FileFormatTotal, 11);
-    EXPECT_EQ(Items(db.FileFormatList), (QStringList{"DNG|1", "HEIC|1", "JPG|2", "RAW|6", "TIFF|1"}));
-    db.CloseCatalog();
-    auto after = Snapshot(catalog.Folder());
-    after.remove(QFileInfo(catalog.Path()).fileName() + "-shm");
-    EXPECT_EQ(after, before) << Describe(after);
-}
-
 namespace {
 
 // Leaves committed pages of one more photo in the catalog's -wal, as Lightroom
@@ -427,6 +389,27 @@ void LeaveHotJournal(const QString &APath)
 }
 
 } // namespace
+
+// Lightroom closed without checkpointing: the committed pages in the -wal are
+// read, and the catalog and its -wal stay as they are (SQLite may add a -shm).
+TEST(OpenCatalog, WalFileIsReadAndLeftAlone)
+{
+    FixtureCatalog catalog;
+    BuildMixedCatalog(catalog);
+    ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
+    LeavePendingWalFrames(catalog.Path());
+    auto before = Snapshot(catalog.Folder());
+
+    TLrDatabase db;
+    ASSERT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess) << db.LastError().toStdString();
+    db.GetPrimaryLists();
+    EXPECT_EQ(db.FileFormatTotal, 11);
+    EXPECT_EQ(Items(db.FileFormatList), (QStringList{"DNG|1", "HEIC|1", "JPG|2", "RAW|6", "TIFF|1"}));
+    db.CloseCatalog();
+    auto after = Snapshot(catalog.Folder());
+    after.remove(QFileInfo(catalog.Path()).fileName() + "-shm");
+    EXPECT_EQ(after, before) << Describe(after);
+}
 
 // A catalog opened through a symbolic link is checked beside the file the link
 // points to: its pending -wal is read and Lightroom's lock file is seen.
