@@ -10,6 +10,7 @@
 #include "TSR.App.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "ToolHome.h"
 #include "TSR.Settings.h"
 
 #include <QApplication>
@@ -57,20 +58,6 @@ double Median(std::vector<double> AValues)
     std::sort(AValues.begin(), AValues.end());
     const size_t n = AValues.size();
     return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
-}
-
-void PointHomeAt(const QString &ARoot)
-{
-    const struct {
-        const char *var;
-        const char *sub;
-    } folders[] = {{"HOME", ""}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
-                   {"XDG_CACHE_HOME", ".cache"}};
-    for (const auto &f : folders) {
-        const QString path = QDir(ARoot).filePath(QString::fromLatin1(f.sub));
-        QDir().mkpath(path);
-        qputenv(f.var, QDir::cleanPath(path).toLocal8Bit());
-    }
 }
 
 } // namespace

@@ -18,6 +18,8 @@
 
 void TfrmTSRMain::RefreshCatalogData()
 {
+    if (RefuseWhileBusy(QStringLiteral("RefreshCatalogData")))
+        return;
     try {
         FLrDatabase->ClearLists(true);
         UpdateQueryParams();

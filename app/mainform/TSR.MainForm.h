@@ -62,6 +62,11 @@ enum class TTSRDisplayMode { NoneView, WelcomeView, CatalogView, FilterView };
 // is not an index of an item.
 void SetComboboxValueFromSetting(QComboBox *ACombo, int AValue);
 
+// The folder of |APath|, ending with the separator.
+QString FolderWithSeparator(const QString &APath);
+// |AFolder| with a separator at its end.
+QString WithSeparator(const QString &AFolder);
+
 class TfrmTSRMain : public QMainWindow
 {
     Q_OBJECT
@@ -233,8 +238,13 @@ public:
     QPushButton *btnHTMLReportReset = nullptr;
     QCheckBox *chkHTMLOpenDefaultBrowser = nullptr;
     QPushButton *btnHTMLReport = nullptr;
+    QWidget *layHTMLReportContent = nullptr; // every control of the page
     QWidget *layHTMLExporting = nullptr; // covers the page while the report is written
+    QFrame *recHtmlExporting = nullptr;
+    QLabel *lblHtmlExporting = nullptr;
     QProgressBar *pbHTMLExporting = nullptr;
+    TFloatAnimation *fltAniHTMLExportFadeOut = nullptr; // opacity 1 to 0
+    TFloatAnimation *fltaniHTMLExporting = nullptr;     // width down to 125
 
     // Gear-filter view.
     QWidget *layContentFilter = nullptr;
@@ -372,6 +382,32 @@ public:
     // HTML report options (TSR.MainForm.HTMLReport.cpp).
     void LoadHTMLReportOptions();
     void chkHTMLChartIncludeChange();
+    void btnHTMLOutputFileBrowseClick();
+
+    // HTML report writer (TSR.MainForm.HTMLReportWriter.cpp). True when the
+    // page was written whole, images included.
+    bool btnHTMLReportClick();
+    void fltAniHTMLExportFadeOutFinish();
+    // Keeps the overlay's width and height, centred over the page.
+    void CenterHTMLExportOverlay();
+
+    // Work that lets events through while it runs (the HTML report) holds
+    // the window busy: opening, closing, refreshing and filtering the catalog
+    // are refused until it ends, and a close of the window waits for it.
+    class TBusyScope
+    {
+    public:
+        explicit TBusyScope(TfrmTSRMain *AWindow);
+        ~TBusyScope();
+        TBusyScope(const TBusyScope &) = delete;
+        TBusyScope &operator=(const TBusyScope &) = delete;
+
+    private:
+        TfrmTSRMain *FWindow;
+    };
+    bool Busy() const { return FBusyCount > 0; }
+    // True, with a log entry, when the window is busy and |AOperation| must not run.
+    bool RefuseWhileBusy(const QString &AOperation);
 
     // Screenshot.
     // Returns at once; half a second later the desktop is captured and offered
@@ -440,6 +476,8 @@ private:
     QStringList FCommandLine;
     bool FShutDown = false;
     std::vector<QPointer<QTimer>> FDeferred;
+    int FBusyCount = 0;
+    bool FCloseWhenIdle = false;
 };
 
 // The one main window of the process, or nullptr.
