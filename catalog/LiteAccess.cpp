@@ -111,6 +111,9 @@ void TLiteConnection::Connect()
         throw ELiteError(message, code);
     }
     sqlite3_extended_result_codes(db, 1);
+    // A catalog that another program holds a lock on for a moment is waited
+    // for; one held longer is refused with SQLITE_BUSY.
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     // The catalog statements write some text literals in double quotes; keep SQLite's
     // reading of an unknown double-quoted token as a string, whatever the build default.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);

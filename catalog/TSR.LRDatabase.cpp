@@ -11,6 +11,8 @@
 #include <QLocale>
 #include <QTime>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -38,6 +40,30 @@ QString ErrorText(const std::exception &AError)
     if (const auto *lite = dynamic_cast<const ELiteError *>(&AError))
         return lite->Message();
     return QString::fromUtf8(AError.what());
+}
+
+// Why SQLite refused to read the catalog at |APath|, in the user's words where
+// SQLite's own words mislead; SQLite's message otherwise.
+QString OpenErrorText(const std::exception &AError, const QString &APath)
+{
+    const auto *lite = dynamic_cast<const ELiteError *>(&AError);
+    if (lite == nullptr)
+        return ErrorText(AError);
+    const int primary = lite->Code() & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("The catalog is in use by another program. Close that program and try again.");
+    if (lite->Code() == SQLITE_READONLY_ROLLBACK)
+        return QStringLiteral("The catalog has an unfinished write that Lightroom must finish. Open the catalog in "
+                              "Lightroom once, close Lightroom and try again.");
+    // Reading a write-ahead log needs its shared-memory file beside it, which
+    // SQLite must be able to create.
+    const QFileInfo folder(QFileInfo(APath).absolutePath());
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) &&
+        QFileInfo::exists(APath + QStringLiteral("-wal")) && !folder.isWritable())
+        return QStringLiteral("The catalog has a write-ahead log beside it, so its folder must be writable to read "
+                              "it. Make the folder writable, or copy the catalog with its \"-wal\" file to a writable "
+                              "folder, and try again.");
+    return lite->Message();
 }
 
 // The program's date-and-time text; on the stroke of midnight the date alone.
@@ -156,12 +182,16 @@ QString TLrDatabase::ReadOnlyUriParameters(const QString &AFileName)
 TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
 {
     CloseCatalog();
+    QString realPath;
     try {
         if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile()) {
             FLastError = QStringLiteral("Could not find file.");
             return TTSRDatabaseOpenResult::FileNotFound;
         }
-        const QFileInfo lock(AFileName + QStringLiteral(".lock"));
+        // Lightroom's lock file and SQLite's side files lie beside the real
+        // file, not beside a symbolic link to it: every check looks there.
+        realPath = QFileInfo(AFileName).canonicalFilePath();
+        const QFileInfo lock(realPath + QStringLiteral(".lock"));
         if (lock.exists() || lock.isSymLink()) {
             FLastError = QStringLiteral(
                 "The catalog file is currently locked by Lightroom, please close Lightroom and try again.");
@@ -179,8 +209,8 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
 
         FFileSize = TzebFiles::GetFileSize(AFileName);
         FCatalogFileName = AFileName;
-        FLiteConnection->SetDatabase(AFileName);
-        FLiteConnection->SetUriParameters(ReadOnlyUriParameters(AFileName));
+        FLiteConnection->SetDatabase(realPath);
+        FLiteConnection->SetUriParameters(ReadOnlyUriParameters(realPath));
         FLiteConnection->Connect();
 
         if (FLiteConnection->Connected()) {
@@ -195,7 +225,7 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
         CloseCatalog();
         return TTSRDatabaseOpenResult::UnknownError;
     } catch (const std::exception &e) {
-        FLastError = ErrorText(e);
+        FLastError = OpenErrorText(e, realPath);
     } catch (...) {
         FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
     }

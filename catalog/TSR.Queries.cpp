@@ -56,13 +56,29 @@ bool ListFilters(const TLrListItemList &AList)
     return deselected > 0 && deselected < static_cast<std::ptrdiff_t>(AList.size());
 }
 
-QString SelectedNamesLiterals(const TLrListItemList &AList, const QString &ASeparator)
+// True when the name read from the catalog may not be the value stored there:
+// a NUL ends the statement text early, and bytes that are not UTF-8 were read
+// as U+FFFD, so a literal of either would name a different value.
+bool LiteralCannotCarry(const QString &AName)
+{
+    return AName.contains(QChar(0)) || AName.contains(QChar(QChar::ReplacementCharacter));
+}
+
+// The selected names of |AList| as the elements of an IN list. An ordinary name
+// is a single-quoted literal; a name that a literal cannot carry is read back
+// from |ATable| by the item's ID, so that the stored value takes part byte for byte.
+QString SelectedNamesLiterals(const TLrListItemList &AList, const QString &ASeparator, const QString &ATable)
 {
     QStringList literals;
     for (const auto &item : AList) {
         if (!item->Selected())
             continue;
         QString name = item->DisplayName();
+        if (LiteralCannotCarry(name)) {
+            literals << QStringLiteral("(SELECT value FROM ") + ATable + QStringLiteral(" WHERE id_local = ") +
+                            QString::number(item->ID()) + QLatin1Char(')');
+            continue;
+        }
         name.replace(QLatin1Char('\''), QStringLiteral("''"));
         literals << QLatin1Char('\'') + name + QLatin1Char('\'');
     }
@@ -132,13 +148,14 @@ QString TTSRQuery::GetGearFilterClause(const TLrListItemList &AMasterCameraList,
 
     QString cameras;
     if (HasCameraListFiltering(AMasterCameraList)) {
-        const QString literals = SelectedNamesLiterals(AMasterCameraList, QStringLiteral(", "));
+        const QString literals = SelectedNamesLiterals(AMasterCameraList, QStringLiteral(", "),
+                                                       QStringLiteral("AgInternedExifCameraModel"));
         if (!literals.isEmpty())
             cameras = QStringLiteral(" AND (AgInternedExifCameraModel.value IN (") + literals + QStringLiteral(")) ");
     }
     QString lenses;
     if (HasLensListFiltering(AMasterLensList)) {
-        const QString literals = SelectedNamesLiterals(AMasterLensList, QStringLiteral(","));
+        const QString literals = SelectedNamesLiterals(AMasterLensList, QStringLiteral(","), QStringLiteral("AgInternedExifLens"));
         if (!literals.isEmpty())
             lenses = QStringLiteral(" AND (AgInternedExifLens.value IN (") + literals + QStringLiteral(")) ");
     }

@@ -49,7 +49,8 @@ void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb ACo
                              int ACount, int AItemCount, TChart *ASeries)
 {
     const qint64 total = FLrDatabase->FileFormatTotal;
-    ALabel->setText(TopItemLabelText(ARank, ANumbered, AName, ACount, AItemCount, total));
+    // A very long name would widen its column over the others.
+    ALabel->setText(TopItemLabelText(ARank, ANumbered, ChartShortText(AName), ACount, AItemCount, total));
     if (ANumbered) {
         if (ARank < AItemCount && ASeries)
             ASeries->AddSlice(ACount, TopItemSliceText(AName, ACount, total), AColor);

@@ -379,7 +379,10 @@ void TfrmTSRMain::ShutDownMain()
         FLrDatabase->CloseCatalog();
     if (App) {
         WidgetFormWindow form(this);
-        TzebForms::SavePosition(App->FormPosFile(), form);
+        QString error;
+        if (!TzebForms::SavePosition(App->FormPosFile(), form, &error))
+            App->AddLogItem(TLogEntryType::letError, QStringLiteral("ShutDownMain"),
+                            QStringLiteral("The window positions could not be written."), error, App->FormPosFile());
         StoreUISettings();
         delete App;
         App = nullptr;
