@@ -23,9 +23,8 @@ QAction *AddMenuSeparator(QMenu *AParent)
 {
     if (!AParent)
         return nullptr;
-    QAction *separator = AParent->addSeparator();
-    separator->setText(QStringLiteral("-"));
-    return separator;
+    // No text: a separator with a text is drawn as a section title.
+    return AParent->addSeparator();
 }
 
 namespace {

@@ -1,19 +1,26 @@
 // Saving a chart of the main window as an image or as CSV.
+#include "CatalogWindowHarness.h"
 #include "PlatformFakes.h"
 #include "TSR.App.h"
+#include "TSR.ChartManager.h"
 #include "TSR.Charts.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QImage>
 #include <QImageReader>
 #include <QStandardPaths>
+#include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -145,4 +152,134 @@ TEST_F(ChartExportTest, PopupMenuActsOnTheChartItWasOpenedOn)
     window->miChartSave->trigger();
     EXPECT_EQ(QImageReader(image).format(), "bmp");
     EXPECT_EQ(window->chtLensSummary->contextMenuPolicy(), Qt::CustomContextMenu);
+}
+
+namespace {
+
+// Makes every tab page on the way to |AWidget| the current one, as a user
+// visiting the chart would.
+void ShowTabOf(QWidget *AWidget)
+{
+    for (QWidget *w = AWidget; w && !w->isWindow(); w = w->parentWidget()) {
+        QWidget *stack = w->parentWidget();
+        if (auto *tabs = stack ? qobject_cast<QTabWidget *>(stack->parentWidget()) : nullptr)
+            tabs->setCurrentWidget(w);
+    }
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool NearColor(QRgb A, QRgb B, int ATolerance)
+{
+    return std::abs(qRed(A) - qRed(B)) <= ATolerance && std::abs(qGreen(A) - qGreen(B)) <= ATolerance &&
+           std::abs(qBlue(A) - qBlue(B)) <= ATolerance;
+}
+
+// Share of the pixels of |AImage| near one of |AColors|.
+double ColorShare(const QImage &AImage, const QList<QRgb> &AColors)
+{
+    qint64 hits = 0;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x) {
+            const QRgb pixel = AImage.pixel(x, y);
+            for (QRgb color : AColors)
+                if (NearColor(pixel, color, 12)) {
+                    ++hits;
+                    break;
+                }
+        }
+    return double(hits) / (double(AImage.width()) * AImage.height());
+}
+
+// Share of the pixels in which two images of one size differ visibly.
+double DifferentShare(const QImage &AFirst, const QImage &ASecond)
+{
+    qint64 different = 0;
+    for (int y = 0; y < AFirst.height(); ++y)
+        for (int x = 0; x < AFirst.width(); ++x)
+            if (!NearColor(AFirst.pixel(x, y), ASecond.pixel(x, y), 40))
+                ++different;
+    return double(different) / (double(AFirst.width()) * AFirst.height());
+}
+
+// Three cameras, lenses, ISO values, apertures, focal lengths and formats over
+// several months, so that every chart has something to draw.
+void FillEveryChart(FixtureCatalog &ACatalog)
+{
+    const int cameras[] = {ACatalog.AddCamera(QStringLiteral("Canon EOS R5")),
+                           ACatalog.AddCamera(QStringLiteral("Nikon Z 8")),
+                           ACatalog.AddCamera(QStringLiteral("Sony A7 IV"))};
+    const int lenses[] = {ACatalog.AddLens(QStringLiteral("RF 24-70mm F2.8")),
+                          ACatalog.AddLens(QStringLiteral("Z 50mm f/1.8 S")),
+                          ACatalog.AddLens(QStringLiteral("FE 85mm F1.8"))};
+    const char *formats[] = {"RAW", "JPG", "TIFF"};
+    for (int i = 0; i < 3; ++i)
+        for (int month = 1; month <= 6; ++month)
+            AddPhotos(ACatalog, PhotoBatch()
+                                    .Count(3 + 2 * i + month)
+                                    .Camera(cameras[i])
+                                    .Lens(lenses[(i + month) % 3])
+                                    .Iso(100 << ((i + month) % 4))
+                                    .Aperture(3.0 + i)
+                                    .FocalLength(24.0 + 26 * ((i + month) % 3))
+                                    .Rating(month % 6)
+                                    .Format(QString::fromLatin1(formats[i]))
+                                    .Captured(QStringLiteral("2024-%1-10T10:00:00").arg(month, 2, 10, QLatin1Char('0'))));
+}
+
+} // namespace
+
+TEST(ChartImages, ATabNeverShownSavesTheChartAsItsTabShowsIt)
+{
+    FixtureCatalog catalog;
+    FillEveryChart(catalog);
+    const struct {
+        const char *chart;
+        double minShare; // of the image in the chart's own colours
+    } cases[] = {
+        {"chtCameraSummary", 0.05},  {"chtLensSummary", 0.05},   {"chtFileSummary", 0.05},
+        {"chtCameraUsage", 0.05},    {"chtLensUsage", 0.05},     {"chtFileFormatUsage", 0.05},
+        {"chtCatalogSpace", 0.05},   {"chtISOUsage", 0.03},      {"chtApertureUsage", 0.03},
+        {"chtFocalLengthUsage", 0.03}, {"chtPhotoVolumes", 0.001},
+    };
+    QTemporaryDir dir;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chart);
+        const QString name = QString::fromLatin1(c.chart);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.OpenCatalogFile(catalog.Path());
+        ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+        QWidget *chart = w.ChartManager()->ChartFromChartName(name);
+        ASSERT_NE(chart, nullptr);
+
+        const QString unseen = dir.filePath(name + "-unseen.png");
+        const QString seen = dir.filePath(name + "-seen.png");
+        h.Fakes.Files.SaveAnswers = {unseen};
+        w.MainMenuCommand(w.MainMenu(), TTSRMenuCommandType::ExportChartIMG, name);
+        ShowTabOf(chart);
+        ASSERT_TRUE(chart->isVisible());
+        h.Fakes.Files.SaveAnswers = {seen};
+        w.MainMenuCommand(w.MainMenu(), TTSRMenuCommandType::ExportChartIMG, name);
+        EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+
+        const QImage before(unseen);
+        const QImage after(seen);
+        ASSERT_FALSE(after.isNull());
+        ASSERT_EQ(before.size(), after.size());
+        EXPECT_EQ(after.size(), chart->size() - (qobject_cast<TTMSFMXChart *>(chart) ? QSize(1, 0) : QSize(0, 0)));
+        EXPECT_LT(DifferentShare(before, after), 0.01);
+
+        QList<QRgb> colors;
+        if (auto *pie = qobject_cast<TChart *>(chart)) {
+            for (int i = 0; i < pie->SliceCount(); ++i)
+                colors << pie->SliceColor(i);
+        } else {
+            colors << static_cast<TTMSFMXChart *>(chart)->SeriesColor();
+        }
+        const double share = ColorShare(before, colors);
+        EXPECT_GT(share, c.minShare) << "share " << share;
+    }
 }

@@ -543,6 +543,15 @@ TEST_F(MainFormTest, MenuStructureAndStates)
                            "miExportIMG", "-", "miPreferences", "-", "miExit"}));
     EXPECT_EQ(order(w->MainMenu()->mnuHelp),
               QStringList({"miDiagnostics", "miShootApp", "-", "miUpdateCheck", "-", "miAbout"}));
+    // Every separator of the window's menus, the main menu and the pop-up
+    // menus alike, is a plain line: a text would make it a section title.
+    for (QMenu *menu : w->findChildren<QMenu *>()) {
+        for (QAction *a : menu->actions()) {
+            if (a->isSeparator()) {
+                EXPECT_TRUE(a->text().isEmpty()) << menu->objectName().toStdString();
+            }
+        }
+    }
     EXPECT_EQ(order(w->MainMenu()->mnuTheme),
               QStringList({"miThemeNone", "miThemeFest", "miThemeBlue", "miThemeGray", "miThemeDark"}));
     EXPECT_TRUE(w->findChild<QAction *>("miThemeGray")->isChecked());

@@ -211,7 +211,7 @@ TEST(Menus, CreateMenuItemAndSeparators)
     file->addAction("Open Catalog...");
     QAction *sep = AddMenuSeparator(file);
     EXPECT_TRUE(sep->isSeparator());
-    EXPECT_EQ(sep->text(), "-");
+    EXPECT_TRUE(sep->text().isEmpty()) << "a separator with a text is drawn as a section title";
     EXPECT_EQ(file->actions().last(), sep);
 
     QMenu popup;

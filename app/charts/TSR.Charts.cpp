@@ -53,12 +53,18 @@ QPen ToPen(QRgb AColor)
 void PrepareChartForRender(QChartView *AView)
 {
     EnsureChartLaidOut(AView);
-    if (AView->chart()->size() != QSizeF(AView->size())) {
-        QResizeEvent event(AView->size(), AView->size());
-        QCoreApplication::sendEvent(AView, &event);
+    // A view that was never shown sizes its chart after its viewport, which
+    // has not heard of its size yet: give the chart the view's size itself,
+    // as the view does once it is shown.
+    QChart *chart = AView->chart();
+    if (chart->size() != QSizeF(AView->size())) {
+        chart->resize(AView->size());
+        AView->setSceneRect(chart->geometry());
     }
-    if (AView->chart()->layout())
-        AView->chart()->layout()->activate();
+    if (chart->layout()) {
+        chart->layout()->invalidate();
+        chart->layout()->activate();
+    }
 }
 
 namespace {
@@ -127,6 +133,9 @@ TChart::TChart(QWidget *AParent)
     FSeries = new QPieSeries(chart());
     chart()->addSeries(FSeries);
     chart()->legend()->setVisible(false);
+    // The chart takes its size from the view, or from an offscreen render of
+    // a view never shown: the legend follows it either way.
+    connect(chart(), &QGraphicsWidget::geometryChanged, this, [this] { PlaceLegend(); });
     ApplyColors();
 }
 
@@ -219,12 +228,6 @@ void TChart::PlaceLegend()
     chart()->legend()->setGeometry(QRectF(8, chart()->size().height() - height - 4,
                                           std::max<qreal>(0, chart()->size().width() - 16), height));
     chart()->legend()->update();
-}
-
-void TChart::resizeEvent(QResizeEvent *AEvent)
-{
-    QChartView::resizeEvent(AEvent);
-    PlaceLegend();
 }
 
 void TChart::SetColor(QRgb AColor)

@@ -78,7 +78,6 @@ public:
 
 protected:
     void changeEvent(QEvent *AEvent) override;
-    void resizeEvent(QResizeEvent *AEvent) override;
 
 private:
     void ApplyColors();
