@@ -423,10 +423,9 @@ void TLrDatabase::GetPrimaryLists()
 
 void TLrDatabase::StartPrimaryLists(std::function<void()> ADone)
 {
-    const quint64 generation = FGeneration + 1;
     // The last worker posts the hand-over to this object's thread; the
     // destructor and CloseCatalog join the workers before this object goes.
-    StartStatements([this, generation, ADone = std::move(ADone)] {
+    StartStatements([this, ADone = std::move(ADone)](quint64 generation) {
         QMetaObject::invokeMethod(
             this,
             [this, generation, ADone] {
@@ -439,10 +438,10 @@ void TLrDatabase::StartPrimaryLists(std::function<void()> ADone)
     });
 }
 
-void TLrDatabase::StartStatements(std::function<void()> ADone)
+void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
 {
     CancelPrimaryLists();
-    ++FGeneration;
+    const quint64 generation = ++FGeneration;
     // Values as they are now: the workers never read this object.
     const TLrQueryParams p = *FQueryParams;
     const auto cams = std::make_shared<const TLrListItemList>(CopyList(MasterCameraList));
@@ -482,7 +481,10 @@ void TLrDatabase::StartStatements(std::function<void()> ADone)
     statements[slotRating] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
         TTSRQuery::GetRatingsInfo(C, Q, P, MC, ML);
     });
-    FPool->Start(std::move(statements), std::move(ADone));
+    std::function<void()> done;
+    if (ADone)
+        done = [ADone = std::move(ADone), generation] { ADone(generation); };
+    FPool->Start(std::move(statements), std::move(done));
 }
 
 bool TLrDatabase::PrimaryListsRunning() const
@@ -496,6 +498,11 @@ void TLrDatabase::CancelPrimaryLists()
     if (FPool->Running())
         FPool->Interrupt();
     FPool->Wait();
+}
+
+void TLrDatabase::SetRunAtOnce(bool AValue)
+{
+    FPool->SetAtOnce(AValue);
 }
 
 int TLrDatabase::WorkerConnectionCount() const

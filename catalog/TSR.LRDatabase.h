@@ -51,6 +51,9 @@ public:
     void TakePrimaryLists();
     // Read-only connections kept open beside the main one (for tests).
     int WorkerConnectionCount() const;
+    // False: the statements of a refresh run one after another on the calling
+    // thread (to compare both ways' lists). Default true.
+    void SetRunAtOnce(bool AValue);
     // Photos with that star rating under the current filters; 0 when none.
     int GetRatingCount(int AStarRating) const;
 
@@ -115,7 +118,7 @@ private:
     void ReadCatalogInfo();
     static QString NextDatePart(QString &S);
 
-    void StartStatements(std::function<void()> ADone);
+    void StartStatements(std::function<void(quint64)> ADone);
     void FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery);
     void FillCameraList(TLiteQuery &AQuery);
     void FillISOList(TLiteQuery &AQuery);

@@ -63,7 +63,7 @@ void TLrStatementPool::Start(std::vector<TStatement> AStatements, std::function<
             continue;
         TSlot *slot = FSlots[i].get();
         slot->Error = nullptr;
-        FWorkers.emplace_back([this, slot, done, statement = std::move(AStatements[i])] {
+        auto work = [this, slot, done, statement = std::move(AStatements[i])] {
             try {
                 if (!slot->Connection.Connected()) {
                     slot->Connection.Connect();
@@ -80,7 +80,11 @@ void TLrStatementPool::Start(std::vector<TStatement> AStatements, std::function<
             // The last worker hands over; nothing of this object is touched after it.
             if (--FPending == 0 && *done)
                 (*done)();
-        });
+        };
+        if (FAtOnce)
+            FWorkers.emplace_back(std::move(work));
+        else
+            work();
     }
 }
 

@@ -44,6 +44,9 @@ public:
     // Makes the statements of the running batch stop soon with an error.
     void Interrupt();
     bool Running() const;
+    // False: Start runs the statements one after another on the calling
+    // thread, each still on its slot's connection (to compare the two ways).
+    void SetAtOnce(bool AValue) { FAtOnce = AValue; }
 
     int SlotCount() const { return static_cast<int>(FSlots.size()); }
     // The query of slot AIndex: its rows stay there until that slot runs again.
@@ -70,6 +73,7 @@ private:
     std::vector<std::thread> FWorkers;
     std::atomic<int> FPending{0};
     std::atomic<bool> FCancelled{false};
+    bool FAtOnce = true;
     // Guards the handles that Interrupt reads while workers connect.
     mutable std::mutex FHandleLock;
 };

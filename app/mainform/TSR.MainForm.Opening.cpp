@@ -55,6 +55,8 @@ const char *const PopupComponent = "popupComponent";
 
 void TfrmTSRMain::OpenCatalogFile(const QString &APath)
 {
+    if (FBusy)
+        return; // no open inside a refresh
     LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Start"), QString(), APath);
     const TTSRDatabaseOpenResult result = FLrDatabase->OpenCatalog(APath);
     if (result == TTSRDatabaseOpenResult::OpenSuccess) {
@@ -97,6 +99,7 @@ void TfrmTSRMain::CloseCatalog()
 {
     LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Start"));
     FLrDatabase->CloseCatalog();
+    SetBusy(false);
     FMainMenu->LoadRecentMenuItems();
     LoadRecentItemsUI();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);

@@ -4,13 +4,17 @@
 
 #include "TSR.App.h"
 #include "TSR.Charts.h"
+#include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.Menus.h"
 #include "TSR.StatsFormat.h"
 #include "ZEB.Log.h"
 #include "ZEB.UIUtils.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -19,9 +23,24 @@
 void TfrmTSRMain::RefreshCatalogData()
 {
     try {
-        FLrDatabase->ClearLists(true);
         UpdateQueryParams();
-        FLrDatabase->GetPrimaryLists();
+        SetBusy(true);
+        // The statements run on worker threads while the window paints and
+        // answers; their rows come back here, in this thread.
+        FLrDatabase->StartPrimaryLists([this] {
+            TTSRGuard::Run(this, QStringLiteral("RefreshCatalogData"), [this] { FinishRefresh(); });
+        });
+    } catch (...) {
+        SetBusy(false);
+        throw;
+    }
+}
+
+void TfrmTSRMain::FinishRefresh()
+{
+    SetBusy(false);
+    try {
+        FLrDatabase->TakePrimaryLists();
         FillSummaryTabs();
         BuildTextReport();
         FillCatalogDetails();
@@ -41,6 +60,22 @@ void TfrmTSRMain::RefreshCatalogData()
         CloseCatalog();
         FMainMenu->SetMenuStatesAll();
     }
+}
+
+void TfrmTSRMain::SetBusy(bool AValue)
+{
+    if (FBusy == AValue)
+        return;
+    FBusy = AValue;
+    if (AValue)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    prgRefreshBusy->setVisible(AValue);
+    // Filter input waits for the rows of the running refresh.
+    for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
+                           static_cast<QWidget *>(btnFilterGear), static_cast<QWidget *>(btnApplyFiltering)})
+        input->setEnabled(!AValue);
 }
 
 void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName,

@@ -126,6 +126,7 @@ public:
     QDateEdit *calPickerEnd = nullptr;
     QLabel *lblFiltered = nullptr;
     QPushButton *btnFilterGear = nullptr;
+    QProgressBar *prgRefreshBusy = nullptr;
     QTabWidget *tbcMain = nullptr;
     QWidget *tiOverview = nullptr, *tiCameras = nullptr, *tiLenses = nullptr, *tiFiles = nullptr,
             *tiReport = nullptr;
@@ -312,7 +313,11 @@ public:
     QLabel *RecentPopupLabel(const QMenu *AMenu) const;
 
     // Refresh and the summary tabs (TSR.MainForm.Refresh.cpp).
+    // Starts the statements of a refresh on worker threads and returns; the
+    // views are filled when their rows are in. A newer refresh drops an older one's rows.
     void RefreshCatalogData();
+    // True while a refresh runs: commands that open, close, refresh or filter wait for it.
+    bool Busy() const { return FBusy; }
     void FillSummaryTabs();
     void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
                     int AItemCount, TChart *ASeries);
@@ -430,6 +435,9 @@ private:
     bool FCommandLineSet = false;
     QStringList FCommandLine;
     bool FShutDown = false;
+    bool FBusy = false;
+    void SetBusy(bool AValue);
+    void FinishRefresh();
     std::vector<QPointer<QTimer>> FDeferred;
 };
 
