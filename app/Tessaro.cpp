@@ -1,6 +1,7 @@
 // Program entry: the application object of Qt, the main window, the event
 // loop until the main window closes.
 #include "TSR.MainForm.h"
+#include "TSR.ProgramIcon.h"
 
 #include <QApplication>
 #include <QStyleFactory>
@@ -12,6 +13,7 @@ int main(int argc, char *argv[])
     if (QStyle *fusion = QStyleFactory::create(QStringLiteral("Fusion")))
         QApplication::setStyle(fusion);
     QApplication::setQuitOnLastWindowClosed(true);
+    TTSRProgramIcon::Install();
     int result = 0;
     {
         TfrmTSRMain window;

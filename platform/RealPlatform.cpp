@@ -86,6 +86,11 @@ bool RealKeyState::eventFilter(QObject *AWatched, QEvent *AEvent)
 
 bool RealScreenCapture::CaptureDesktopPng(QByteArray &APng)
 {
+    // Platforms without a window server have no desktop to show: their grab
+    // is a blank image of the screen's size, not a picture of anything.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
+        return false;
     const QList<QScreen *> screens = QGuiApplication::screens();
     if (screens.isEmpty())
         return false;

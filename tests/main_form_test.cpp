@@ -10,8 +10,10 @@
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
+#include "TSR.PreferencesForm.h"
 #include "TSR.Settings.h"
 #include "TSR.ViewContainer.h"
+#include "TestSupport.h"
 #include "ZEB.Log.h"
 
 #include <QAction>
@@ -26,6 +28,7 @@
 #include <QSpinBox>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
 #include <QStandardPaths>
@@ -922,4 +925,91 @@ TEST_F(MainFormTest, ButtonsAreToldApartByTheirTag)
     w->UIButtonClick(&stray);
     ASSERT_EQ(fakes->Messages.Shown.size(), 1);
     EXPECT_EQ(fakes->Messages.Shown.at(0).Text, "btnStray Tag ID is not set.");
+}
+
+TEST_F(MainFormTest, AboutWithCtrlOrShiftHeldResizesTheWindowAndOpensNothing)
+{
+    TfrmTSRMain *w = Open();
+    const struct {
+        Qt::KeyboardModifiers keys;
+        QSize size;
+    } cases[] = {{Qt::ControlModifier, {1920, 1080}},
+                 {Qt::ShiftModifier, {1200, 800}},
+                 {Qt::ControlModifier | Qt::ShiftModifier, {1920, 1080}}};
+    for (const auto &c : cases) {
+        w->resize(1000, 700);
+        const QPoint place = w->pos();
+        bool opened = false;
+        QPointer<QTimer> watch = TestSupport::WhenModal([&](QWidget *AModal) {
+            opened = true;
+            AModal->close();
+        });
+        fakes->Keys.HeldModifiers = c.keys;
+        w->MainMenuCommand(nullptr, TTSRMenuCommandType::AboutDialog, QString());
+        QCoreApplication::processEvents();
+        delete watch.data();
+        EXPECT_FALSE(opened);
+        EXPECT_EQ(w->size(), c.size);
+        EXPECT_EQ(w->pos(), place);
+    }
+}
+
+TEST_F(MainFormTest, MenuCommandsOpenTheirWindows)
+{
+    TfrmTSRMain *w = Open();
+    const struct {
+        TTSRMenuCommandType command;
+        const char *window;
+    } cases[] = {{TTSRMenuCommandType::Preferences, "frmTSRPreferences"},
+                 {TTSRMenuCommandType::AboutDialog, "frmTSRAbout"},
+                 {TTSRMenuCommandType::Diagnostics, "frmZebAppDiagnostics"}};
+    for (const auto &c : cases) {
+        QString shown;
+        TestSupport::WhenModal([&](QWidget *AModal) {
+            shown = AModal->objectName();
+            AModal->close();
+        });
+        w->MainMenuCommand(nullptr, c.command, QString());
+        EXPECT_EQ(shown, c.window);
+    }
+}
+
+TEST_F(MainFormTest, PreferencesClosedWithOkRefreshTheWelcomeScreenAndTheCaption)
+{
+    FixtureCatalog catalog(QStringLiteral("Main.lrcat"));
+    TfrmTSRMain *w = Open();
+    App->Settings()->SetShowAnimations(true);
+    const auto changePreferences = [&](bool AOk) {
+        TestSupport::WhenModal([AOk](QWidget *AModal) {
+            auto *form = qobject_cast<TfrmTSRPreferences *>(AModal);
+            form->chkShowTSRRecent->setChecked(!form->chkShowTSRRecent->isChecked());
+            form->chkShowAnimations->setChecked(false);
+            form->cboAppCaption->setCurrentIndex(2);
+            (AOk ? form->btnOk : form->btnCancel)->click();
+        });
+        w->MainMenuCommand(nullptr, TTSRMenuCommandType::Preferences, QString());
+    };
+
+    // Cancel: nothing moves.
+    const bool recentShown = !w->layWelcomeRecent->isHidden();
+    changePreferences(false);
+    EXPECT_EQ(!w->layWelcomeRecent->isHidden(), recentShown);
+    EXPECT_TRUE(App->Settings()->ShowAnimations());
+
+    // OK without a catalog: the recent lists follow, the icon stands still.
+    w->aniLRiconRotation->SetEnabled(true);
+    w->aniLRiconRotation->Start();
+    changePreferences(true);
+    EXPECT_EQ(w->layWelcomeRecent->isHidden(), recentShown);
+    EXPECT_FALSE(w->aniLRiconRotation->Enabled());
+    EXPECT_FALSE(w->aniLRiconRotation->Running());
+    EXPECT_EQ(w->windowTitle(), "Tessaro");
+
+    // OK with a catalog open: only the caption follows.
+    ASSERT_EQ(w->LrDatabase()->OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess);
+    App->Settings()->SetCaptionKind(TTSRCaptionKind::CaptionNone);
+    w->UpdateCaption();
+    changePreferences(true);
+    EXPECT_EQ(w->layWelcomeRecent->isHidden(), recentShown);
+    EXPECT_EQ(w->windowTitle(), "Tessaro - " + catalog.Path());
 }

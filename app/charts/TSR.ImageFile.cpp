@@ -1,7 +1,8 @@
 #include "TSR.ImageFile.h"
 
+#include "ZEB.Files.h"
+
 #include <QBuffer>
-#include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
 
@@ -110,16 +111,19 @@ bool TTSRImageFile::Save(const QImage &AImage, const QString &AFileName, QString
             return false;
         }
     }
-    QFile file(AFileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        AError = QStringLiteral("Cannot create file \"%1\". %2").arg(AFileName, file.errorString());
+    // Written whole or not at all: a failed write leaves no cut image behind.
+    QString writeError;
+    if (!TzebFiles::WriteFileAtomic(AFileName, data, &writeError)) {
+        AError = QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, writeError);
         return false;
     }
-    if (file.write(data) != data.size() || !file.flush()) {
-        AError = QStringLiteral("Cannot write file \"%1\". %2").arg(AFileName, file.errorString());
-        file.close();
-        return false;
-    }
-    file.close();
     return true;
+}
+
+QString TTSRImageFile::DialogFilter()
+{
+    // "*.jpeg" is in the first entry too, so a .jpeg file shows under "All image files".
+    return QStringLiteral(
+        "All image files (*.gif;*.bmp;*.jpg;*.jpeg;*.png)|*.gif;*.bmp;*.jpg;*.jpeg;*.png|GIF images (*.gif)|*.gif|"
+        "Bitmap images (*.bmp)|*.bmp|Jpeg images (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG images (*.png)|*.png");
 }

@@ -17,6 +17,10 @@ public:
     // extension names no image type, the encoder failed).
     static bool Save(const QImage &AImage, const QString &AFileName, QString &AError);
 
+    // The save dialog's filter for image files, in "Description|patterns|..."
+    // form; its fourth entry is JPEG.
+    static QString DialogFilter();
+
     // The image in GIF form (256 colours at most), or an empty array with
     // |AError| set.
     static QByteArray EncodeGif(const QImage &AImage, QString &AError);

@@ -7,13 +7,13 @@
 #include "TSR.Controls.h"
 #include "TSR.FileDialog.h"
 #include "TSR.Guard.h"
+#include "TSR.ImageFile.h"
 #include "ZEB.Files.h"
 #include "ZEB.UIUtils.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QDir>
-#include <QFileInfo>
 #include <QLocale>
 #include <QMenu>
 #include <QSpinBox>
@@ -22,9 +22,6 @@
 
 namespace {
 
-const char *const kImageFilter =
-    "All image files (*.gif;*.bmp;*.jpg;*.jpeg;*.png)|*.gif;*.bmp;*.jpg;*.jpeg;*.png|GIF images (*.gif)|*.gif|"
-    "Bitmap images (*.bmp)|*.bmp|Jpeg images (*.jpg;*.jpeg)|*.jpg;*.jpeg|PNG images (*.png)|*.png";
 const char *const kSaveError = "There was an error saving the following file:";
 
 QString QuoteCSV(const QString &AText)
@@ -88,14 +85,6 @@ QString ProposedName(const QWidget *AChart, const QString &AExtension)
     return name + AExtension;
 }
 
-QString FolderOf(const QString &AFileName)
-{
-    QString folder = QFileInfo(AFileName).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 } // namespace
 
 void TfrmTSRMain::SetupChartPopups()
@@ -141,7 +130,7 @@ void TfrmTSRMain::DoExportChartCSV(QWidget *AChart)
     if (!dlgSave->Execute())
         return;
     const QString fileName = dlgSave->FileName();
-    dlgSave->SetInitialDir(FolderOf(fileName));
+    dlgSave->SetInitialDirFromFile(fileName);
     bool written = false;
     if (typeid(*AChart) == typeid(TChart)) {
         written = WriteTeeChartCSV(static_cast<TChart *>(AChart), fileName);
@@ -188,8 +177,7 @@ bool TfrmTSRMain::WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileNam
 
 void TfrmTSRMain::SaveChartImage(QWidget *AChart)
 {
-    // "*.jpeg" is in the first entry too, so a .jpeg file shows under "All image files".
-    dlgSave->SetFilter(QString::fromLatin1(kImageFilter));
+    dlgSave->SetFilter(TTSRImageFile::DialogFilter());
     dlgSave->SetFilterIndex(4);
     dlgSave->SetDefaultExt(QStringLiteral(".jpg"));
     if (dlgSave->InitialDir().isEmpty())
@@ -198,7 +186,7 @@ void TfrmTSRMain::SaveChartImage(QWidget *AChart)
     if (!dlgSave->Execute())
         return;
     const QString fileName = dlgSave->FileName();
-    dlgSave->SetInitialDir(FolderOf(fileName));
+    dlgSave->SetInitialDirFromFile(fileName);
     const QString result =
         FChartMan->SaveChartFile(AChart, fileName, ccbHTMLChartBkgColor->Color(), ccbHTMLPageTextColor->Color(),
                                  chkHTMLChartLink->isChecked(), chkHTMLChartLimitSize->isChecked(), spinChartSize->value());

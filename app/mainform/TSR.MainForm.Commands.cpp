@@ -1,12 +1,18 @@
 // The menu's commands, turned into the window's work.
 #include "TSR.MainForm.h"
 
+#include "TSR.AboutForm.h"
+#include "TSR.Animations.h"
 #include "TSR.App.h"
 #include "TSR.ChartManager.h"
 #include "TSR.Guard.h"
+#include "TSR.LRDatabase.h"
 #include "TSR.Menus.h"
+#include "TSR.PreferencesForm.h"
 #include "TSR.Settings.h"
 #include "TSR.Types.h"
+#include "ZEB.AppDiagnosticsForm.h"
+#include "ZEB.KeyState.h"
 #include "ZEB.UIUtils.h"
 
 #include <QListWidget>
@@ -43,9 +49,32 @@ void TfrmTSRMain::MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand
         UpdateThemeKind();
         break;
     case C::Preferences:
+        if (TfrmTSRPreferences::Execute(this)) {
+            // With a catalog open the recent lists are refilled when it closes.
+            if (!FLrDatabase || !FLrDatabase->CatalogLoaded()) {
+                LoadRecentItemsUI();
+                const bool animate = App->Settings()->ShowAnimations();
+                aniLRiconRotation->SetEnabled(animate);
+                if (animate)
+                    aniLRiconRotation->Start();
+                else
+                    StopIconRotation();
+            }
+            UpdateCaption();
+        }
+        break;
     case C::AboutDialog:
+        // With Ctrl or Shift held the window takes one of two set sizes in
+        // place of the about window.
+        if (TzebKeyState::IsControlKeyPressed())
+            resize(1920, 1080);
+        else if (TzebKeyState::IsShiftKeyPressed())
+            resize(1200, 800);
+        else
+            TfrmTSRAbout::Execute(this);
+        break;
     case C::Diagnostics:
-        // Their windows are not part of this program yet.
+        ShowAppDiagnostics(App, this);
         break;
     case C::UpdateCheck:
         StartUpdateCheck(true);

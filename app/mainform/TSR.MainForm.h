@@ -379,7 +379,11 @@ public:
     void chkHTMLChartIncludeChange();
 
     // Screenshot and update check.
+    // Returns at once; half a second later the desktop is captured and offered
+    // for saving.
     void DoAppScreenshot();
+    // The capture, the save dialog and the file, at once.
+    void SaveAppScreenshot();
     void StartUpdateCheck(bool AForced);
 
     // ------------------------------------------------------------------

@@ -101,6 +101,8 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool AEnabled) { FEnabled = AEnabled; }
     bool Running() const { return FRunning; }
+    QEasingCurve::Type Easing() const { return FAnimation.easingCurve().type(); }
+    void SetEasing(QEasingCurve::Type AEasing) { FAnimation.setEasingCurve(AEasing); }
     // Starts when enabled.
     void Start();
     void Stop();
@@ -123,6 +125,7 @@ public:
     explicit TRotatingImage(QWidget *AParent = nullptr);
 
     void SetImage(const QImage &AImage);
+    const QImage &Image() const { return FImage; }
     double RotationAngle() const { return FAngle; }
     void SetRotationAngle(double AAngle);
 

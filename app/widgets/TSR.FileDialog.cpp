@@ -12,6 +12,13 @@ TTSRFileDialog::TTSRFileDialog(Kind AKind, QObject *AOwner)
 {
 }
 
+void TTSRFileDialog::SetInitialDirFromFile(const QString &AFileName)
+{
+    FInitialDir = QFileInfo(AFileName).absolutePath();
+    if (!FInitialDir.endsWith(QLatin1Char('/')))
+        FInitialDir += QLatin1Char('/');
+}
+
 QString TTSRFileDialog::QtFilter(const QString &AFilter)
 {
     const QStringList parts = AFilter.split(QLatin1Char('|'));

@@ -20,6 +20,9 @@ public:
     Kind DialogKind() const { return FKind; }
     QString InitialDir() const { return FInitialDir; }
     void SetInitialDir(const QString &AValue) { FInitialDir = AValue; }
+    // The folder of |AFileName|, ending with "/", becomes the start folder, so
+    // the next save starts where this one went.
+    void SetInitialDirFromFile(const QString &AFileName);
     QString FileName() const { return FFileName; }
     void SetFileName(const QString &AValue) { FFileName = AValue; }
     QString Filter() const { return FFilter; }

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -85,6 +86,15 @@ public:
         value->setFont(font);
         AGrid->addWidget(value, 1, AColumn);
         return value;
+    }
+
+    // A dialog with a fixed border and a close box only, of the designed
+    // client size or larger where the theme's fonts need more room.
+    static void FixedSizeDialog(QDialog *ADialog, int AWidth, int AHeight)
+    {
+        ADialog->setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
+                                Qt::MSWindowsFixedSizeDialogHint);
+        ADialog->setFixedSize(ADialog->sizeHint().expandedTo(QSize(AWidth, AHeight)));
     }
 
     // A page added to |ATabs| under its caption.

@@ -1,7 +1,9 @@
 #include "TestSupport.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QTimer>
 
 namespace {
 QString g_home;
@@ -33,4 +35,20 @@ void TestSupport::PrepareHome(const QString &root)
 QString TestSupport::HomePath()
 {
     return g_home;
+}
+
+QTimer *TestSupport::WhenModal(const std::function<void(QWidget *)> &AWork)
+{
+    auto *poll = new QTimer(qApp);
+    poll->setInterval(1);
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, AWork] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        poll->stop();
+        poll->deleteLater();
+        AWork(modal);
+    });
+    poll->start();
+    return poll;
 }
