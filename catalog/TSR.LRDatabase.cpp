@@ -403,15 +403,8 @@ void TLrDatabase::GetMasterGearLists()
 
 void TLrDatabase::FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery)
 {
-    AList.clear();
-    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
-        auto item = std::make_unique<TLrListItem>();
-        item->SetDisplayName(AQuery.Fields(0).AsString());
-        item->SetDBCount(AQuery.Fields(1).AsInteger());
-        item->SetID(AQuery.Fields(2).AsInteger());
-        item->SetSelected(true);
-        AList.push_back(std::move(item));
-    }
+    TLrListItem *mostPopular = nullptr; // the master lists keep none
+    FillGearList(AList, mostPopular, AQuery);
 }
 
 void TLrDatabase::GetPrimaryLists()
@@ -530,8 +523,13 @@ void TLrDatabase::TakePrimaryLists()
 
 void TLrDatabase::FillCameraList(TLiteQuery &AQuery)
 {
-    CameraMostPopular = nullptr;
-    CameraList.clear();
+    FillGearList(CameraList, CameraMostPopular, AQuery);
+}
+
+void TLrDatabase::FillGearList(TLrListItemList &AList, TLrListItem *&AMostPopular, TLiteQuery &AQuery)
+{
+    AMostPopular = nullptr;
+    AList.clear();
     int max = 0;
     for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
         auto item = std::make_unique<TLrListItem>();
@@ -541,9 +539,9 @@ void TLrDatabase::FillCameraList(TLiteQuery &AQuery)
         item->SetSelected(true);
         if (item->DBCount() > max) {
             max = item->DBCount();
-            CameraMostPopular = item.get();
+            AMostPopular = item.get();
         }
-        CameraList.push_back(std::move(item));
+        AList.push_back(std::move(item));
     }
 }
 
@@ -570,21 +568,7 @@ void TLrDatabase::FillISOList(TLiteQuery &AQuery)
 
 void TLrDatabase::FillLensList(TLiteQuery &AQuery)
 {
-    LensMostPopular = nullptr;
-    LensList.clear();
-    int max = 0;
-    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
-        auto item = std::make_unique<TLrListItem>();
-        item->SetDisplayName(AQuery.Fields(0).AsString());
-        item->SetDBCount(AQuery.Fields(1).AsInteger());
-        item->SetID(AQuery.Fields(2).AsInteger());
-        item->SetSelected(true);
-        if (item->DBCount() > max) {
-            max = item->DBCount();
-            LensMostPopular = item.get();
-        }
-        LensList.push_back(std::move(item));
-    }
+    FillGearList(LensList, LensMostPopular, AQuery);
 }
 
 void TLrDatabase::FillApertureList(TLiteQuery &AQuery)

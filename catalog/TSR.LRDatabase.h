@@ -121,6 +121,8 @@ private:
     void StartStatements(std::function<void(quint64)> ADone);
     void FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery);
     void FillCameraList(TLiteQuery &AQuery);
+    // Name, count and ID rows of a camera or lens statement.
+    static void FillGearList(TLrListItemList &AList, TLrListItem *&AMostPopular, TLiteQuery &AQuery);
     void FillISOList(TLiteQuery &AQuery);
     void FillLensList(TLiteQuery &AQuery);
     void FillApertureList(TLiteQuery &AQuery);
