@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QUrl>
 
 #include "TSR.SettingsStream.h"
 #include "ZEB.Files.h"
@@ -77,10 +78,16 @@ QString TTSRApp::TranslateAppDetails(const QString &AValue) const
     return result;
 }
 
-QString TTSRApp::UpdateCheckURL()
+QString TTSRApp::UpdateCheckURL() const
 {
     // Fetched as plain HTTP, as the update file has always been published.
-    return WebAddress("http", "/update-check/tsr-updatecheck.ini");
+    const QUrl site(AppWebsite());
+    QUrl url;
+    url.setScheme(QStringLiteral("http"));
+    url.setHost(site.host());
+    url.setPort(site.port());
+    url.setPath(QStringLiteral("/update-check/tsr-updatecheck.ini"));
+    return url.toString();
 }
 
 void LoadAppSettings(TTSRApp *AApp, const QString &AFileName)

@@ -34,8 +34,9 @@ public:
     // (letter case must match).
     QString TranslateAppDetails(const QString &AValue) const;
 
-    // The address of the update-check file.
-    static QString UpdateCheckURL();
+    // The address of the update-check file: plain HTTP to the host (and
+    // port) of AppWebsite.
+    QString UpdateCheckURL() const;
 
 private:
     std::unique_ptr<TTSRSettings> FSettings;

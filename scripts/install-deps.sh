@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev libqt6svg6
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
   libgif-dev libzip-dev
-  fonts-dejavu-core xvfb xauth
+  fonts-dejavu-core xvfb xauth chromium
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )

@@ -223,15 +223,17 @@ TEST_F(StatementPoolTest, ClosingTheWindowOrCatalogDuringARefreshEndsCleanly)
         // Commands that open or close wait while the refresh runs.
         w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
         EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+        EXPECT_TRUE(h.LogLines().contains("CloseCatalog|Refused while busy||"));
         if (window) {
+            // Freed at once: the refresh stops and never hands over.
             h.CloseWindow();
             ProcessEventsFor(200);
             continue;
         }
-        w.CloseCatalog();
-        EXPECT_FALSE(w.Busy());
+        WaitForRefresh(w);
+        w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
         ProcessEventsFor(200);
-        EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView) << "no late hand-over fills the view";
+        EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
         EXPECT_EQ(w.LrDatabase()->WorkerConnectionCount(), 0);
         EXPECT_TRUE(h.Errors().isEmpty());
     }

@@ -105,7 +105,10 @@ TEST_F(TTSRAppTest, CreateAppGivesTheProductsDetails)
     EXPECT_EQ(App->AppWebsite(), "https://" + host + "/");
     EXPECT_EQ(App->AppWebsiteSupport(), "https://" + host + "/contact-page/");
     EXPECT_EQ(App->AppWebsiteAppVersions(), "https://" + host + "/history.html");
-    EXPECT_EQ(TTSRApp::UpdateCheckURL(), "http://" + host + "/update-check/tsr-updatecheck.ini");
+    EXPECT_EQ(App->UpdateCheckURL(), "http://" + host + "/update-check/tsr-updatecheck.ini");
+    App->SetAppWebsite("https://127.0.0.1:8443/any/page.html");
+    EXPECT_EQ(App->UpdateCheckURL(), "http://127.0.0.1:8443/update-check/tsr-updatecheck.ini")
+        << "the site's host and port, over plain HTTP";
 
     // The product's three files come last among the dependencies.
     struct TDependency

@@ -13,6 +13,7 @@
 #include "TSR.App.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "ToolHome.h"
 #include "TSR.Settings.h"
 
 #include <QApplication>
@@ -118,20 +119,6 @@ double Median(std::vector<double> AValues)
     return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
 }
 
-void PointHomeAt(const QString &ARoot)
-{
-    const struct {
-        const char *var;
-        const char *sub;
-    } folders[] = {{"HOME", ""}, {"XDG_DATA_HOME", ".local/share"}, {"XDG_CONFIG_HOME", ".config"},
-                   {"XDG_CACHE_HOME", ".cache"}};
-    for (const auto &f : folders) {
-        const QString path = QDir(ARoot).filePath(QString::fromLatin1(f.sub));
-        QDir().mkpath(path);
-        qputenv(f.var, QDir::cleanPath(path).toLocal8Bit());
-    }
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -169,6 +156,8 @@ int main(int argc, char *argv[])
     TfrmTSRMain window;
     window.SetCommandLine({QCoreApplication::applicationFilePath(), catalog});
     App->Settings()->SetShowAnimations(false);
+    // A measurement sends nothing over the network: no update check at activation.
+    App->Settings()->SetUpdateCheckPeriod(TzebUpdateCheckPeriod::UpdateCheckNone);
     TWindowPaintWatch firstPaint(&window, &start);
     QCoreApplication::instance()->installEventFilter(&firstPaint);
     TPaintWatch watch;

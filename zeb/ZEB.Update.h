@@ -1,5 +1,22 @@
 #pragma once
 
+// The update check: one HTTP GET for a small INI file (section "Version")
+// that names the newest published version, its description and an optional
+// message for users of older versions. TzebUpdate runs one check at a time and
+// reports the outcome through its finished event, always on the main thread
+// and always exactly once per check; nothing is ever raised to the caller.
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QNetworkAccessManager;
+class QNetworkReply;
+class QTimer;
+class TzebUpdateThread;
+
 // How often the program looks for a newer version on its own.
 enum class TzebUpdateCheckPeriod {
     UpdateCheckNone,     // never on its own; only when the user asks
@@ -7,4 +24,139 @@ enum class TzebUpdateCheckPeriod {
     UpdateCheckDaily,    // when at least one whole day has passed since the last check
     UpdateCheckWeekly,   // ... one whole week
     UpdateCheckMonthly   // ... one whole month
+};
+
+// AStatus is the description on success and the failure's message otherwise;
+// the A*Major/Minor/Build numbers are the offered version, the AForce* ones
+// the version below which AForceMessage is meant to be shown.
+using TzebUpdateCheckFinished =
+    std::function<void(QObject *Sender, bool ASuccess, const QString &AStatus, const QString &AForceMessage,
+                       int AVersionMajor, int AVersionMinor, int AVersionBuild, int AForceMajor, int AForceMinor,
+                       int AForceBuild)>;
+using TzebUpdateThreadFinished =
+    std::function<void(TzebUpdateThread *Sender, bool ASuccess, const QString &AStatus,
+                       const QString &AForceMessage, int AVersionMajor, int AVersionMinor, int AVersionBuild,
+                       int AForceMajor, int AForceMinor, int AForceBuild)>;
+
+class TzebUpdate : public QObject
+{
+public:
+    // The longest a transfer may go without receiving anything.
+    static constexpr int DefaultTransferTimeout = 30000; // ms
+    // Larger answers are refused: the real file is a few hundred bytes.
+    static constexpr qint64 MaxAnswerSize = 1024 * 1024;
+
+    explicit TzebUpdate(QObject *AOwner = nullptr);
+    // A check under way is abandoned: its transfer is aborted and its finished
+    // event never comes.
+    ~TzebUpdate() override;
+
+    // Stores the address and the running version, sets Busy, then Check().
+    void Check(const QString &AUrl, int AVersionMajor, int AVersionMinor, int AVersionBuild);
+    // Starts a check of URL unless one is under way; returns at once.
+    void Check();
+
+    // True when the update version is strictly newer than the current one.
+    static bool CheckVersions(int ACurrentMajor, int ACurrentMinor, int ACurrentBuild, int AUpdateMajor,
+                              int AUpdateMinor, int AUpdateBuild);
+
+    // The worker's hand-over: records the outcome, ends the check, then calls
+    // OnFinished (which may start the next check).
+    void UpdateThreadFinished(TzebUpdateThread *Sender, bool ASuccess, const QString &AStatus,
+                              const QString &AForceMessage, int AVersionMajor, int AVersionMinor, int AVersionBuild,
+                              int AForceMajor, int AForceMinor, int AForceBuild);
+
+    bool Busy() const { return FBusy; }
+    QString URL() const { return FURL; }
+    void SetURL(const QString &AValue) { FURL = AValue; }
+    int VersionMajor() const { return FVersionMajor; }
+    int VersionMinor() const { return FVersionMinor; }
+    int VersionBuild() const { return FVersionBuild; }
+    // Set by the caller when the user asked for the check; only stored here.
+    bool ForceCheck() const { return FForceCheck; }
+    void SetForceCheck(bool AValue) { FForceCheck = AValue; }
+    bool INISuccess() const { return FINISuccess; }
+    int INIMajor() const { return FINIMajor; }
+    int INIMinor() const { return FINIMinor; }
+    int INIBuild() const { return FINIBuild; }
+    QString INIDescription() const { return FINIDescription; }
+    QString INIForceMessage() const { return FINIForceMessage; }
+    TzebUpdateCheckFinished OnFinished() const { return FOnFinished; }
+    void SetOnFinished(TzebUpdateCheckFinished AValue) { FOnFinished = std::move(AValue); }
+    // Milliseconds without any data after which a transfer fails; for the
+    // next check started.
+    int TransferTimeout() const { return FTransferTimeout; }
+    void SetTransferTimeout(int AValue) { FTransferTimeout = AValue; }
+
+private:
+    TzebUpdateThread *FUpdateThread = nullptr; // the check under way, owned until its hand-over
+    QString FURL;
+    int FVersionMajor = 0;
+    int FVersionMinor = 0;
+    int FVersionBuild = 0;
+    bool FBusy = false;
+    TzebUpdateCheckFinished FOnFinished;
+    bool FForceCheck = false;
+    int FINIBuild = 0;
+    int FINIMinor = 0;
+    int FINIMajor = 0;
+    QString FINIDescription;
+    bool FINISuccess = false;
+    QString FINIForceMessage;
+    int FTransferTimeout = DefaultTransferTimeout;
+};
+
+// The worker of one check. The transfer runs on Qt's asynchronous network
+// reply, so the worker lives on the main thread and needs no thread of its
+// own; its hand-over is posted to the event loop, never made from inside a
+// network signal. It frees itself once the hand-over has returned.
+class TzebUpdateThread : public QObject
+{
+public:
+    TzebUpdateThread();
+    // Aborts a transfer still under way without handing anything over.
+    ~TzebUpdateThread() override;
+
+    // Sends the request; the result comes through OnUpdateThreadFinished.
+    void Start();
+
+    QString UpdateURL() const { return FUpdateURL; }
+    void SetUpdateURL(const QString &AValue) { FUpdateURL = AValue; }
+    TzebUpdateThreadFinished OnUpdateThreadFinished() const { return FOnUpdateThreadFinished; }
+    void SetOnUpdateThreadFinished(TzebUpdateThreadFinished AValue) { FOnUpdateThreadFinished = std::move(AValue); }
+    int TransferTimeout() const { return FTransferTimeout; }
+    void SetTransferTimeout(int AValue) { FTransferTimeout = AValue; }
+
+    // The update file's "ForceMessage" as shown: each backslash-n becomes a
+    // paragraph break, then control characters and blanks around it go.
+    static QString TransformForceMessage(const QString &AText);
+
+private:
+    void ReplyHeaders();
+    void ReplyData();
+    void ReplyFinished();
+    void ParseAnswer();
+    void Fail(const QString &AMessage);
+    void Finish();
+    void HandOver();
+
+    QString FUpdateURL;
+    int FVersionMajor = 0;
+    int FVersionMinor = 0;
+    int FVersionBuild = 0;
+    int FForceBuild = 0;
+    int FForceMinor = 0;
+    int FForceMajor = 0;
+    TzebUpdateThreadFinished FOnUpdateThreadFinished;
+    bool FSuccess = false;
+    QString FStatus;
+    QString FDescription;
+    QString FForceMessage;
+
+    int FTransferTimeout = TzebUpdate::DefaultTransferTimeout;
+    QNetworkAccessManager *FNetwork = nullptr;
+    QNetworkReply *FReply = nullptr;
+    QTimer *FIdleTimer = nullptr;
+    QByteArray FBody;
+    bool FDone = false;
 };

@@ -25,10 +25,6 @@ void TfrmTSRMain::MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand
     using C = TTSRMenuCommandType;
     const bool viewTab = ACommand == C::ViewTabOverview || ACommand == C::ViewTabCameras ||
                          ACommand == C::ViewTablenses || ACommand == C::ViewTabFiles || ACommand == C::ViewTabReport;
-    // Opening or closing a catalog waits until a running refresh is done.
-    const bool catalogCommand = ACommand == C::BrowseOpen || ACommand == C::CatalogOpen || ACommand == C::CatalogClose;
-    if (catalogCommand && FBusy)
-        return;
     if (viewTab && FDisplayMode == TTSRDisplayMode::FilterView)
         SetDisplayMode(TTSRDisplayMode::CatalogView);
 

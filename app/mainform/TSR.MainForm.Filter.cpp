@@ -227,6 +227,9 @@ void TfrmTSRMain::CheckAllListItems(QListWidget *AList, TTSRListSelectionKind AK
 
 void TfrmTSRMain::ApplyGearFilter()
 {
+    // The selection flags are read by whatever runs now.
+    if (RefuseWhileBusy(QStringLiteral("ApplyGearFilter")))
+        return;
     if (CheckedIn(lstCameras) == 0 && CheckedIn(lstLenses) == 0) {
         TZEBDialog::ShowMessageError(
             QStringLiteral("You must select at least one camera or one lens to use filtering."));

@@ -3,7 +3,10 @@
 
 #include "TSR.App.h"
 #include "TSR.Controls.h"
+#include "TSR.FileDialog.h"
+#include "TSR.LRDatabase.h"
 #include "TSR.Settings.h"
+#include "ZEB.Files.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -45,4 +48,30 @@ void TfrmTSRMain::chkHTMLChartIncludeChange()
     const bool include = chkHTMLChartInclude->isChecked();
     chkHTMLChartLink->setEnabled(include);
     layHTMLChartSizeFormat->setEnabled(include);
+}
+
+void TfrmTSRMain::btnHTMLOutputFileBrowseClick()
+{
+    dlgSave->SetFilter(QStringLiteral("HTML Files (*.html;*.htm)|*.html;*.htm"));
+    dlgSave->SetFilterIndex(1);
+    dlgSave->SetDefaultExt(QStringLiteral(".html"));
+    const QString current = txtHTMLOutputFilename->text();
+    if (!current.isEmpty()) {
+        dlgSave->SetInitialDir(FolderWithSeparator(current));
+        dlgSave->SetFileName(QFileInfo(current).fileName());
+    } else {
+        if (dlgSave->InitialDir().isEmpty())
+            dlgSave->SetInitialDir(App->DocumentsFolderPath());
+        const QString folder = WithSeparator(dlgSave->InitialDir());
+        const QString prefix =
+            QFileInfo(FLrDatabase ? FLrDatabase->CatalogFileName() : QString()).completeBaseName() +
+            QStringLiteral("-Report");
+        dlgSave->SetFileName(
+            QFileInfo(TzebFiles::GetUniqueFileName(prefix, QStringLiteral(".html"), folder)).fileName());
+    }
+    if (!dlgSave->Execute())
+        return;
+    const QString chosen = QFileInfo(dlgSave->FileName()).absoluteFilePath();
+    txtHTMLOutputFilename->setText(chosen);
+    dlgSave->SetInitialDir(FolderWithSeparator(chosen));
 }

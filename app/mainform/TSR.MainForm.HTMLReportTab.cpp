@@ -2,8 +2,13 @@
 // it goes.
 #include "TSR.MainForm.h"
 
+#include "TSR.Animations.h"
 #include "TSR.Controls.h"
 #include "TSR.FormBuilders.h"
+#include "TSR.Guard.h"
+
+#include <QFrame>
+#include <QGraphicsDropShadowEffect>
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -16,7 +21,13 @@ using B = TTSRFormBuilder;
 
 void TfrmTSRMain::CreateHTMLReportPage()
 {
-    QWidget *p = tiReportHTML;
+    // The controls sit in one content widget, so that the report run can
+    // disable them all at once while its overlay covers the page.
+    auto *page = new QVBoxLayout(tiReportHTML);
+    page->setContentsMargins(0, 0, 0, 0);
+    layHTMLReportContent = B::Make<QWidget>(tiReportHTML, QStringLiteral("layHTMLReportContent"));
+    page->addWidget(layHTMLReportContent);
+    QWidget *p = layHTMLReportContent;
     auto *column = new QVBoxLayout(p);
 
     column->addWidget(B::Header(p, QStringLiteral("Sections to Export")));
@@ -137,15 +148,55 @@ void TfrmTSRMain::CreateHTMLReportPage()
     bottom->addWidget(btnHTMLReport);
     column->addLayout(bottom);
 
-    // The overlay that covers the page while a report is written.
-    layHTMLExporting = B::Make<QWidget>(p, QStringLiteral("layHTMLExporting"));
-    layHTMLExporting->setAutoFillBackground(true);
+    // The overlay that covers the page while a report is written: a white
+    // rounded box with a shadow, centred over the page, outside any layout.
+    layHTMLExporting = B::Make<QWidget>(tiReportHTML, QStringLiteral("layHTMLExporting"));
+    layHTMLExporting->resize(350, 83);
     auto *overlay = new QVBoxLayout(layHTMLExporting);
-    overlay->addStretch(1);
-    pbHTMLExporting = B::Make<QProgressBar>(layHTMLExporting, QStringLiteral("pbHTMLExporting"));
-    overlay->addWidget(pbHTMLExporting);
-    overlay->addStretch(1);
+    overlay->setContentsMargins(6, 6, 6, 6);
+    recHtmlExporting = B::Make<QFrame>(layHTMLExporting, QStringLiteral("recHtmlExporting"));
+    // Its own colours in every theme: dark text on the white box.
+    recHtmlExporting->setStyleSheet(QStringLiteral("#recHtmlExporting { background-color: white; border-radius: 15px; }"
+                                                   "#lblHtmlExporting { color: black; background: transparent; }"));
+    auto *shadow = new QGraphicsDropShadowEffect(recHtmlExporting);
+    shadow->setObjectName(QStringLiteral("shdwfctHTMLExporting"));
+    shadow->setColor(Qt::black);
+    shadow->setOffset(5 * 0.7071, 5 * 0.7071);
+    shadow->setBlurRadius(8);
+    recHtmlExporting->setGraphicsEffect(shadow);
+    overlay->addWidget(recHtmlExporting);
+    auto *box = new QVBoxLayout(recHtmlExporting);
+    box->setContentsMargins(16, 6, 16, 10);
+    lblHtmlExporting = B::Label(recHtmlExporting, QStringLiteral("lblHtmlExporting"), QStringLiteral("Exporting HTML"));
+    QFont font = lblHtmlExporting->font();
+    font.setPointSize(16);
+    lblHtmlExporting->setFont(font);
+    lblHtmlExporting->setAlignment(Qt::AlignCenter);
+    box->addWidget(lblHtmlExporting);
+    pbHTMLExporting = B::Make<QProgressBar>(recHtmlExporting, QStringLiteral("pbHTMLExporting"));
+    pbHTMLExporting->setTextVisible(false);
+    box->addWidget(pbHTMLExporting);
     layHTMLExporting->hide();
+    tiReportHTML->installEventFilter(this);
 
+    fltAniHTMLExportFadeOut = new TFloatAnimation(layHTMLExporting);
+    fltAniHTMLExportFadeOut->setObjectName(QStringLiteral("fltAniHTMLExportFadeOut"));
+    fltAniHTMLExportFadeOut->SetPropertyName(QStringLiteral("Opacity"));
+    fltAniHTMLExportFadeOut->SetStartValue(1);
+    fltAniHTMLExportFadeOut->SetStopValue(0);
+    fltAniHTMLExportFadeOut->SetDuration(1.5);
+    connect(fltAniHTMLExportFadeOut, &TFloatAnimation::Finish, this, [this] { fltAniHTMLExportFadeOutFinish(); });
+    fltaniHTMLExporting = new TFloatAnimation(layHTMLExporting);
+    fltaniHTMLExporting->setObjectName(QStringLiteral("fltaniHTMLExporting"));
+    fltaniHTMLExporting->SetPropertyName(QStringLiteral("Width"));
+    fltaniHTMLExporting->SetStopValue(125);
+    fltaniHTMLExporting->SetDuration(1.5);
+
+    connect(btnHTMLOutputFileBrowse, &QPushButton::clicked, this, [this] {
+        TTSRGuard::Run(this, QStringLiteral("btnHTMLOutputFileBrowseClick"), [this] { btnHTMLOutputFileBrowseClick(); });
+    });
+    connect(btnHTMLReport, &QPushButton::clicked, this, [this] {
+        TTSRGuard::Run(this, QStringLiteral("btnHTMLReportClick"), [this] { btnHTMLReportClick(); });
+    });
     connect(chkHTMLChartInclude, &QCheckBox::toggled, this, [this] { chkHTMLChartIncludeChange(); });
 }

@@ -39,24 +39,25 @@ bool FileExists(const QString &APath)
     return !APath.isEmpty() && info.exists() && info.isFile();
 }
 
-// The folder of |APath|, ending with the separator.
-QString FolderWithSeparator(const QString &APath)
-{
-    QString folder = QFileInfo(APath).absolutePath();
-    if (!folder.endsWith(QLatin1Char('/')))
-        folder += QLatin1Char('/');
-    return folder;
-}
-
 // The menu property that names the label a context menu was opened on.
 const char *const PopupComponent = "popupComponent";
 
 } // namespace
 
+QString FolderWithSeparator(const QString &APath)
+{
+    return WithSeparator(QFileInfo(APath).absolutePath());
+}
+
+QString WithSeparator(const QString &AFolder)
+{
+    return AFolder.endsWith(QLatin1Char('/')) ? AFolder : AFolder + QLatin1Char('/');
+}
+
 void TfrmTSRMain::OpenCatalogFile(const QString &APath)
 {
-    if (FBusy)
-        return; // no open inside a refresh
+    if (RefuseWhileBusy(QStringLiteral("OpenCatalogFile")))
+        return; // also no open inside a refresh
     LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Start"), QString(), APath);
     const TTSRDatabaseOpenResult result = FLrDatabase->OpenCatalog(APath);
     if (result == TTSRDatabaseOpenResult::OpenSuccess) {
@@ -78,6 +79,8 @@ void TfrmTSRMain::OpenCatalogFile(const QString &APath)
 
 void TfrmTSRMain::BrowseOpenCatalog()
 {
+    if (RefuseWhileBusy(QStringLiteral("BrowseOpenCatalog")))
+        return;
     if (dlgOpen->InitialDir().isEmpty()) {
         const QString last = App->Settings()->FolderLastBrowseOpen();
         const QFileInfo folder(last);
@@ -97,9 +100,11 @@ void TfrmTSRMain::BrowseOpenCatalog()
 
 void TfrmTSRMain::CloseCatalog()
 {
+    if (RefuseWhileBusy(QStringLiteral("CloseCatalog")))
+        return;
     LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Start"));
     FLrDatabase->CloseCatalog();
-    SetBusy(false);
+    SetRefreshing(false);
     FMainMenu->LoadRecentMenuItems();
     LoadRecentItemsUI();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);

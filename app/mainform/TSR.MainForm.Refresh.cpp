@@ -22,23 +22,26 @@
 
 void TfrmTSRMain::RefreshCatalogData()
 {
+    // A running refresh is replaced (its rows dropped); other work is waited for.
+    if (FBusyCount > 0 && RefuseWhileBusy(QStringLiteral("RefreshCatalogData")))
+        return;
     try {
         UpdateQueryParams();
-        SetBusy(true);
+        SetRefreshing(true);
         // The statements run on worker threads while the window paints and
         // answers; their rows come back here, in this thread.
         FLrDatabase->StartPrimaryLists([this] {
             TTSRGuard::Run(this, QStringLiteral("RefreshCatalogData"), [this] { FinishRefresh(); });
         });
     } catch (...) {
-        SetBusy(false);
+        SetRefreshing(false);
         throw;
     }
 }
 
 void TfrmTSRMain::FinishRefresh()
 {
-    SetBusy(false);
+    SetRefreshing(false);
     try {
         FLrDatabase->TakePrimaryLists();
         FillSummaryTabs();
@@ -62,11 +65,11 @@ void TfrmTSRMain::FinishRefresh()
     }
 }
 
-void TfrmTSRMain::SetBusy(bool AValue)
+void TfrmTSRMain::SetRefreshing(bool AValue)
 {
-    if (FBusy == AValue)
+    if (FRefreshing == AValue)
         return;
-    FBusy = AValue;
+    FRefreshing = AValue;
     if (AValue)
         QApplication::setOverrideCursor(Qt::WaitCursor);
     else
@@ -76,6 +79,11 @@ void TfrmTSRMain::SetBusy(bool AValue)
     for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
                            static_cast<QWidget *>(btnFilterGear), static_cast<QWidget *>(btnApplyFiltering)})
         input->setEnabled(!AValue);
+    // A close asked for during the refresh happens now.
+    if (!AValue && !Busy() && FCloseWhenIdle && !FShutDown) {
+        FCloseWhenIdle = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
 }
 
 void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName,

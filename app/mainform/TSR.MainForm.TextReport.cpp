@@ -94,9 +94,7 @@ void TfrmTSRMain::DoSaveReport()
                          QStringLiteral("-Report.txt"));
     if (dlgSave->Execute()) {
         const QString fileName = dlgSave->FileName();
-        QString folder = QFileInfo(fileName).absolutePath();
-        if (!folder.endsWith(QLatin1Char('/')))
-            folder += QLatin1Char('/');
+        const QString folder = FolderWithSeparator(fileName);
         dlgSave->SetInitialDir(folder);
         QString text;
         const QStringList lines = memoLog->toPlainText().split(QLatin1Char('\n'));

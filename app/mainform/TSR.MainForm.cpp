@@ -16,6 +16,7 @@
 #include "WidgetFormWindow.h"
 #include "ZEB.FMXForms.h"
 #include "ZEB.UIWidgets.h"
+#include "ZEB.Update.h"
 #include "TSR.DropTarget.h"
 
 #include <QAction>
@@ -150,6 +151,8 @@ bool TfrmTSRMain::eventFilter(QObject *AWatched, QEvent *AEvent)
         // Keep the page chooser in the chart's top right corner.
         const QSize hint = cboVolumePage->sizeHint();
         cboVolumePage->setGeometry(chtPhotoVolumes->width() - hint.width() - 8, 8, hint.width(), hint.height());
+    } else if (AWatched == tiReportHTML && AEvent->type() == QEvent::Resize && layHTMLExporting) {
+        CenterHTMLExportOverlay();
     }
     return QMainWindow::eventFilter(AWatched, AEvent);
 }
@@ -162,6 +165,12 @@ void TfrmTSRMain::resizeEvent(QResizeEvent *AEvent)
 
 void TfrmTSRMain::closeEvent(QCloseEvent *AEvent)
 {
+    if (Busy()) {
+        // What runs still holds the catalog and the charts: close once it ends.
+        FCloseWhenIdle = true;
+        AEvent->ignore();
+        return;
+    }
     if (!FormCloseQuery()) {
         AEvent->ignore();
         return;
@@ -368,7 +377,7 @@ void TfrmTSRMain::ShutDownMain()
     // A running refresh stops here and never hands over.
     if (FLrDatabase)
         FLrDatabase->CloseCatalog();
-    SetBusy(false);
+    SetRefreshing(false);
     if (App) {
         WidgetFormWindow form(this);
         TzebForms::SavePosition(App->FormPosFile(), form);
@@ -467,6 +476,30 @@ void TfrmTSRMain::StoreUISettings()
     LogInfo(QStringLiteral("StoreUISettings"), QStringLiteral("Finish"));
 }
 
+// ------------------------------------------------------------- busy
+
+TfrmTSRMain::TBusyScope::TBusyScope(TfrmTSRMain *AWindow)
+    : FWindow(AWindow)
+{
+    ++FWindow->FBusyCount;
+}
+
+TfrmTSRMain::TBusyScope::~TBusyScope()
+{
+    if (--FWindow->FBusyCount == 0 && FWindow->FCloseWhenIdle) {
+        FWindow->FCloseWhenIdle = false;
+        QMetaObject::invokeMethod(FWindow, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
+bool TfrmTSRMain::RefuseWhileBusy(const QString &AOperation)
+{
+    if (!Busy())
+        return false;
+    LogInfo(AOperation, QStringLiteral("Refused while busy"));
+    return true;
+}
+
 // ------------------------------------------------------- deferred work
 
 void TfrmTSRMain::StartDeferred(int AMilliseconds, std::function<void()> AWork)
@@ -496,7 +529,8 @@ void TfrmTSRMain::CancelDeferredWork()
     FDeferred.clear();
     // Stopping a slide runs its finish handler; let it run while everything it
     // touches still exists, then keep the animations quiet.
-    for (TFloatAnimation *animation : {fltAniWelcome, fltAniCatalog, fltAniFilter})
+    for (TFloatAnimation *animation :
+         {fltAniWelcome, fltAniCatalog, fltAniFilter, fltAniHTMLExportFadeOut, fltaniHTMLExporting})
         if (animation) {
             animation->Stop();
             animation->disconnect(this);
@@ -504,4 +538,7 @@ void TfrmTSRMain::CancelDeferredWork()
     if (clraniAppName)
         clraniAppName->Stop();
     StopIconRotation();
+    // A check under way ends at once; its answer must not reach a closed window.
+    delete FUpdateCheck;
+    FUpdateCheck = nullptr;
 }

@@ -62,6 +62,11 @@ enum class TTSRDisplayMode { NoneView, WelcomeView, CatalogView, FilterView };
 // is not an index of an item.
 void SetComboboxValueFromSetting(QComboBox *ACombo, int AValue);
 
+// The folder of |APath|, ending with the separator.
+QString FolderWithSeparator(const QString &APath);
+// |AFolder| with a separator at its end.
+QString WithSeparator(const QString &AFolder);
+
 class TfrmTSRMain : public QMainWindow
 {
     Q_OBJECT
@@ -234,8 +239,13 @@ public:
     QPushButton *btnHTMLReportReset = nullptr;
     QCheckBox *chkHTMLOpenDefaultBrowser = nullptr;
     QPushButton *btnHTMLReport = nullptr;
+    QWidget *layHTMLReportContent = nullptr; // every control of the page
     QWidget *layHTMLExporting = nullptr; // covers the page while the report is written
+    QFrame *recHtmlExporting = nullptr;
+    QLabel *lblHtmlExporting = nullptr;
     QProgressBar *pbHTMLExporting = nullptr;
+    TFloatAnimation *fltAniHTMLExportFadeOut = nullptr; // opacity 1 to 0
+    TFloatAnimation *fltaniHTMLExporting = nullptr;     // width down to 125
 
     // Gear-filter view.
     QWidget *layContentFilter = nullptr;
@@ -316,8 +326,6 @@ public:
     // Starts the statements of a refresh on worker threads and returns; the
     // views are filled when their rows are in. A newer refresh drops an older one's rows.
     void RefreshCatalogData();
-    // True while a refresh runs: commands that open, close, refresh or filter wait for it.
-    bool Busy() const { return FBusy; }
     void FillSummaryTabs();
     void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
                     int AItemCount, TChart *ASeries);
@@ -377,14 +385,47 @@ public:
     // HTML report options (TSR.MainForm.HTMLReport.cpp).
     void LoadHTMLReportOptions();
     void chkHTMLChartIncludeChange();
+    void btnHTMLOutputFileBrowseClick();
 
-    // Screenshot and update check.
+    // HTML report writer (TSR.MainForm.HTMLReportWriter.cpp). True when the
+    // page was written whole, images included.
+    bool btnHTMLReportClick();
+    void fltAniHTMLExportFadeOutFinish();
+    // Keeps the overlay's width and height, centred over the page.
+    void CenterHTMLExportOverlay();
+
+    // Work that lets events through while it runs (the HTML report) holds
+    // the window busy: opening, closing, refreshing and filtering the catalog
+    // are refused until it ends, and a close of the window waits for it.
+    class TBusyScope
+    {
+    public:
+        explicit TBusyScope(TfrmTSRMain *AWindow);
+        ~TBusyScope();
+        TBusyScope(const TBusyScope &) = delete;
+        TBusyScope &operator=(const TBusyScope &) = delete;
+
+    private:
+        TfrmTSRMain *FWindow;
+    };
+    // Also true while a refresh runs: commands that open, close or filter wait for it.
+    bool Busy() const { return FBusyCount > 0 || FRefreshing; }
+    // True, with a log entry, when the window is busy and |AOperation| must not run.
+    bool RefuseWhileBusy(const QString &AOperation);
+
+    // Screenshot.
     // Returns at once; half a second later the desktop is captured and offered
     // for saving.
     void DoAppScreenshot();
     // The capture, the save dialog and the file, at once.
     void SaveAppScreenshot();
+
+    // Update check (TSR.MainForm.UpdateCheck.cpp): at the first activation
+    // when the period is due, and whenever the user asks (AForced).
     void StartUpdateCheck(bool AForced);
+    void UpdateCheckFinished(QObject *ASender, bool ASuccess, const QString &AStatus, const QString &AForceMessage,
+                             int AVersionMajor, int AVersionMinor, int AVersionBuild, int AForceMajor,
+                             int AForceMinor, int AForceBuild);
 
     // ------------------------------------------------------------------
     // Fields.
@@ -398,9 +439,8 @@ public:
     bool FDeferQueryChange = false;
     int FPhotoVolumeMaxPage = 0;
     TTSRChartManager *FChartMan = nullptr;
+    // Owned by the window; created at the first check, freed at shut-down.
     TzebUpdate *FUpdateCheck = nullptr;
-    // A check was asked for by the user in this run: its outcome is always told.
-    bool FUpdateCheckForced = false;
 
     // The process's arguments, program first; tests put their own in place.
     QStringList CommandLine() const;
@@ -439,10 +479,12 @@ private:
     bool FCommandLineSet = false;
     QStringList FCommandLine;
     bool FShutDown = false;
-    bool FBusy = false;
-    void SetBusy(bool AValue);
+    bool FRefreshing = false;
+    void SetRefreshing(bool AValue);
     void FinishRefresh();
     std::vector<QPointer<QTimer>> FDeferred;
+    int FBusyCount = 0;
+    bool FCloseWhenIdle = false;
 };
 
 // The one main window of the process, or nullptr.

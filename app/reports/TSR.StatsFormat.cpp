@@ -100,6 +100,32 @@ QString RatingCountText(qint64 count, bool withPercentage, qint64 total)
     return FormatCount(count) + QStringLiteral(" photos") + suffix;
 }
 
+QString ReportPhotoCountText(qint64 count, bool withPercentage, qint64 total)
+{
+    if (count == 0)
+        return QStringLiteral(" (None)");
+    return QStringLiteral(" (") + RatingCountText(count, withPercentage, total) + QStringLiteral(")");
+}
+
+QString ReportScopeText(const TLrQueryParams &params, const QString &spanCountText, const QString &spanUnitText,
+                        const QLocale &locale)
+{
+    switch (params.FilterKind()) {
+    case TTSRQueryFilterTime::Years:
+    case TTSRQueryFilterTime::Months:
+    case TTSRQueryFilterTime::Days:
+        return QStringLiteral("Last ") + spanCountText + QLatin1Char(' ') + spanUnitText;
+    case TTSRQueryFilterTime::BetweenDates:
+        return QStringLiteral("Between ") + locale.toString(params.StartDate().date(), QLocale::ShortFormat) +
+               QStringLiteral(" and ") + locale.toString(params.EndDate().date(), QLocale::ShortFormat);
+    case TTSRQueryFilterTime::SpecifiedDate:
+        return QStringLiteral("Date: ") + locale.toString(params.StartDate().date(), QLocale::ShortFormat);
+    case TTSRQueryFilterTime::None:
+        break;
+    }
+    return QStringLiteral("Entire Catalog, All Dates");
+}
+
 int RecentLayoutHeight(int count)
 {
     return count == 0 ? 66 : 25 * count + 24;

@@ -4,6 +4,7 @@
 // counts as the locale writes them, the N of a "Show Top N" combo box, the
 // rating texts, the recent-list heights and the paging of the photo-volume chart.
 
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
@@ -39,6 +40,17 @@ int TopCountFromText(const QString &itemText);
 // "No Photos", "1 photo" or "1,234 photos", with ", " and the share of |total|
 // appended when |withPercentage| is set (never for "No Photos").
 QString RatingCountText(qint64 count, bool withPercentage, qint64 total);
+
+// The photo-count suffix of a report line: " (None)", " (1 photo)" or
+// " (1,234 photos)", with ", " and the share of |total| before the closing
+// parenthesis when |withPercentage| is set.
+QString ReportPhotoCountText(qint64 count, bool withPercentage, qint64 total);
+
+// The scope of a report under |params|: "Entire Catalog, All Dates",
+// "Last " + the filter bar's count and unit texts, "Between <date> and <date>"
+// or "Date: <date>", dates in the locale's short form.
+QString ReportScopeText(const TLrQueryParams &params, const QString &spanCountText, const QString &spanUnitText,
+                        const QLocale &locale);
 
 // Height of a recent list holding |count| shown entries: 66 when empty, else
 // one 25-high row per entry plus 24 for the heading.

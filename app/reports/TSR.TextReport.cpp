@@ -1,6 +1,7 @@
 #include "TSR.TextReport.h"
 
 #include "TSR.LRDatabase.h"
+#include "TSR.ReportSections.h"
 #include "TSR.StatsFormat.h"
 #include "ZEB.Files.h"
 
@@ -26,39 +27,15 @@ QStringList TTSRTextReport::Build(TLrDatabase &ADatabase, const TTSRTextReportOp
             lines << QString();
         lines << rule << ATitle << rule;
     };
-    auto photoCountText = [&](qint64 ACount) {
-        if (ACount == 0)
-            return QStringLiteral(" (None)");
-        const QString percent = AOptions.Percent ? QStringLiteral(", ") + PercentText(ACount, total) : QString();
-        if (ACount == 1)
-            return QStringLiteral(" (1 photo") + percent + QStringLiteral(")");
-        return QStringLiteral(" (") + FormatCount(ACount) + QStringLiteral(" photos") + percent + QStringLiteral(")");
-    };
+    auto photoCountText = [&](qint64 ACount) { return ReportPhotoCountText(ACount, AOptions.Percent, total); };
     auto listNumber = [&](int AN) {
         return AOptions.ListNumbers ? QString::number(AN) + QStringLiteral(". ") : QString();
     };
 
     addSection(QStringLiteral("Report Details"));
     lines << Label("Report Date:") + ANowText;
-    const TLrQueryParams &params = ADatabase.QueryParams();
-    const QString scope = Label("Report Scope:");
-    switch (params.FilterKind()) {
-    case TTSRQueryFilterTime::None:
-        lines << scope + QStringLiteral("Entire Catalog, All Dates");
-        break;
-    case TTSRQueryFilterTime::Years:
-    case TTSRQueryFilterTime::Months:
-    case TTSRQueryFilterTime::Days:
-        lines << scope + QStringLiteral("Last ") + AOptions.SpanCountText + QLatin1Char(' ') + AOptions.SpanUnitText;
-        break;
-    case TTSRQueryFilterTime::BetweenDates:
-        lines << scope + QStringLiteral("Between ") + ALocale.toString(params.StartDate().date(), QLocale::ShortFormat) +
-                     QStringLiteral(" and ") + ALocale.toString(params.EndDate().date(), QLocale::ShortFormat);
-        break;
-    case TTSRQueryFilterTime::SpecifiedDate:
-        lines << scope + QStringLiteral("Date: ") + ALocale.toString(params.StartDate().date(), QLocale::ShortFormat);
-        break;
-    }
+    lines << Label("Report Scope:") +
+                 ReportScopeText(ADatabase.QueryParams(), AOptions.SpanCountText, AOptions.SpanUnitText, ALocale);
 
     addSection(QStringLiteral("Catalog Overview"));
     lines << Label("Lightroom Catalog File:") + ADatabase.CatalogFileName();
@@ -69,51 +46,27 @@ QStringList TTSRTextReport::Build(TLrDatabase &ADatabase, const TTSRTextReportOp
     lines << Label("Total Photos:") + FormatCount(total);
     lines << Label("Total Cameras:") + FormatCount(static_cast<qint64>(ADatabase.CameraList.size()));
     lines << Label("Total Lenses:") + FormatCount(static_cast<qint64>(ADatabase.LensList.size()));
-    if (const TLrListItem *item = ADatabase.CameraMostPopular)
-        lines << Label("Most Popular Camera:") + item->DisplayName() + photoCountText(item->DBCount());
-    if (const TLrListItem *item = ADatabase.ISOMostPopular)
-        lines << Label("Most Popular ISO:") + QStringLiteral("ISO ") + QString::number(item->IntValue()) +
-                     photoCountText(item->DBCount());
-    if (const TLrListItem *item = ADatabase.LensMostPopular)
-        lines << Label("Most Popular Lens:") + item->DisplayName() + photoCountText(item->DBCount());
-    if (const TLrListItem *item = ADatabase.ApertureMostPopular)
-        lines << Label("Most Popular Aperture:") + item->DisplayName() + photoCountText(item->DBCount());
-    if (const TLrListItem *item = ADatabase.FocalLengthMostPopular)
-        lines << Label("Most Popular FocalLength:") + item->DisplayName() + photoCountText(item->DBCount());
-    if (const TLrListItem *item = ADatabase.FileFormatMostPopular)
-        lines << Label("Most Popular File Format:") + item->DisplayName() + photoCountText(item->DBCount());
+    for (const TTSRReportMostPopular &fact : ReportMostPopularFacts)
+        if (const TLrListItem *item = ADatabase.*fact.Item)
+            lines << Label(fact.Label) + ReportItemName(*item, fact.ISO) + photoCountText(item->DBCount());
     for (const auto &item : ADatabase.RatingList)
         lines << QStringLiteral("Rating ") + item->DisplayName() + QStringLiteral(" Star:           ") +
                      photoCountText(item->DBCount());
 
-    const struct {
-        bool include;
-        const char *title;
-        void (TLrDatabase::*sort)(bool, bool);
-        TLrListItemList *list;
-        bool iso;
-    } sections[] = {
-        {AOptions.IncludeCameraList, "Camera List", &TLrDatabase::SortCameraList, &ADatabase.CameraList, false},
-        {AOptions.IncludeISOList, "ISO List", &TLrDatabase::SortISOList, &ADatabase.ISOList, true},
-        {AOptions.IncludeLensList, "Lens List", &TLrDatabase::SortLensList, &ADatabase.LensList, false},
-        {AOptions.IncludeApertureList, "Aperture List", &TLrDatabase::SortApertureList, &ADatabase.ApertureList,
-         false},
-        {AOptions.IncludeFocalList, "Focal Length List", &TLrDatabase::SortFocalLengthList,
-         &ADatabase.FocalLengthList, false},
-        {AOptions.IncludeFormatList, "File Format List", &TLrDatabase::SortFileFormatList, &ADatabase.FileFormatList,
-         false},
-    };
-    for (const auto &s : sections) {
-        if (!s.include)
+    const bool include[] = {AOptions.IncludeCameraList,   AOptions.IncludeISOList,
+                            AOptions.IncludeLensList,     AOptions.IncludeApertureList,
+                            AOptions.IncludeFocalList,    AOptions.IncludeFormatList};
+    for (size_t k = 0; k < ReportListSections.size(); ++k) {
+        const TTSRReportListSection &s = ReportListSections[k];
+        if (!include[k])
             continue;
-        addSection(QString::fromLatin1(s.title));
-        (ADatabase.*s.sort)(AOptions.ByName, AOptions.Ascending);
+        addSection(QString::fromLatin1(s.Title));
+        (ADatabase.*s.Sort)(AOptions.ByName, AOptions.Ascending);
+        const TLrListItemList &list = ADatabase.*s.List;
         int n = 0;
-        for (const auto &item : *s.list) {
-            const QString name = s.iso ? QStringLiteral("ISO ") + QString::number(item->IntValue()) : item->DisplayName();
-            lines << listNumber(++n) + name + photoCountText(item->DBCount());
-        }
-        if (s.list->empty())
+        for (const auto &item : list)
+            lines << listNumber(++n) + ReportItemName(*item, s.ISO) + photoCountText(item->DBCount());
+        if (list.empty())
             lines << QStringLiteral("No Results");
     }
     return lines;

@@ -1,8 +1,10 @@
 #include "TSR.Animations.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -52,10 +54,35 @@ void TFloatAnimation::Apply(float AValue)
     if (!FTarget)
         return;
     const int v = static_cast<int>(std::lround(AValue));
-    if (FPropertyName == QLatin1String("Position.X"))
+    if (FPropertyName == QLatin1String("Position.X")) {
         FTarget->move(v, FTarget->y());
-    else if (FPropertyName == QLatin1String("Position.Y"))
+    } else if (FPropertyName == QLatin1String("Position.Y")) {
         FTarget->move(FTarget->x(), v);
+    } else if (FPropertyName == QLatin1String("Width")) {
+        // About the centre, as a centred layout shrinks.
+        const QRect r = FTarget->geometry();
+        FTarget->setGeometry(r.x() + (r.width() - v) / 2, r.y(), std::max(0, v), r.height());
+    } else if (FPropertyName == QLatin1String("Opacity")) {
+        SetOpacity(FTarget, AValue);
+    }
+}
+
+void TFloatAnimation::SetOpacity(QWidget *ATarget, double AOpacity)
+{
+    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(ATarget->graphicsEffect());
+    if (!effect) {
+        effect = new QGraphicsOpacityEffect(ATarget);
+        ATarget->setGraphicsEffect(effect);
+    }
+    effect->setOpacity(std::clamp(AOpacity, 0.0, 1.0));
+    // Fully opaque needs no offscreen pass.
+    effect->setEnabled(AOpacity < 1.0);
+}
+
+double TFloatAnimation::Opacity(const QWidget *ATarget)
+{
+    const auto *effect = qobject_cast<const QGraphicsOpacityEffect *>(ATarget->graphicsEffect());
+    return effect && effect->isEnabled() ? effect->opacity() : 1.0;
 }
 
 void TFloatAnimation::Done()

@@ -13,7 +13,9 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
-// Slides a widget: "Position.X" or "Position.Y" from StartValue to StopValue.
+// Animates one property of a widget from StartValue to StopValue:
+// "Position.X" or "Position.Y" slide it, "Width" narrows or widens it about its
+// centre, "Opacity" fades it (0 to 1).
 class TFloatAnimation : public QObject
 {
     Q_OBJECT
@@ -37,6 +39,10 @@ public:
     void Start();
     // A running animation jumps to its stop value and finishes.
     void Stop();
+
+    // A widget's opacity through its graphics effect (1 when it has none).
+    static void SetOpacity(QWidget *ATarget, double AOpacity);
+    static double Opacity(const QWidget *ATarget);
 
 signals:
     void Finish();

@@ -3,13 +3,51 @@
 // user's real files, and a pinned default locale.
 #include <QApplication>
 #include <QDir>
+#include <QHostAddress>
 #include <QLocale>
+#include <QNetworkProxyFactory>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
 
 #include <cstdlib>
+
+namespace {
+
+// No test reaches beyond this machine: connections to a loopback address go
+// straight out, every other one (an update check of a window that a test
+// activates, say) goes to a local port where nothing listens, and fails there.
+class TLoopbackOnlyProxyFactory : public QNetworkProxyFactory
+{
+public:
+    explicit TLoopbackOnlyProxyFactory(quint16 APort)
+        : FPort(APort)
+    {
+    }
+
+    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &AQuery) override
+    {
+        const QString host = AQuery.peerHostName();
+        if (host == QLatin1String("localhost") || QHostAddress(host).isLoopback())
+            return {QNetworkProxy(QNetworkProxy::NoProxy)};
+        return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), FPort)};
+    }
+
+private:
+    quint16 FPort;
+};
+
+quint16 ClosedLoopbackPort()
+{
+    QTcpServer server;
+    if (!server.listen(QHostAddress::LocalHost, 0))
+        return 9;
+    return server.serverPort();
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -24,5 +62,6 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    QNetworkProxyFactory::setApplicationProxyFactory(new TLoopbackOnlyProxyFactory(ClosedLoopbackPort()));
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,42 @@
+#pragma once
+
+// A small HTTP server on 127.0.0.1 for tests: it reads each request's head and
+// sends one scripted answer, or stays silent. It counts the connections and
+// keeps the request heads, so a test can see what was asked and how often.
+
+#include <QByteArray>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+class QTcpServer;
+
+class LocalHttpServer : public QObject
+{
+public:
+    LocalHttpServer();
+    ~LocalHttpServer() override;
+
+    quint16 Port() const;
+    // "http://127.0.0.1:<port>" followed by APath.
+    QString Url(const QString &APath) const;
+
+    // A whole answer: status line, headers (with Content-Length unless
+    // AWithLength is false, then the body ends with the connection) and body.
+    static QByteArray Response(int AStatus, const QByteArray &AReason, const QByteArray &ABody,
+                               const QByteArray &AExtraHeaders = QByteArray(), bool AWithLength = true);
+    // A port on 127.0.0.1 where nothing listens.
+    static quint16 ClosedPort();
+
+    // Sent after each request head, then the connection is closed; empty:
+    // the server never answers.
+    QByteArray Answer;
+
+    int Connections = 0;
+    int Disconnects = 0;
+    QList<QByteArray> RequestHeads;
+
+private:
+    QTcpServer *FServer = nullptr;
+    void Accept();
+};
