@@ -46,6 +46,18 @@ QString DoubleText(double AValue)
     return QString::fromLatin1(buf, sci.ptr - buf);
 }
 
+// SQLite's memory statistics take one global lock on every allocation, which
+// serialises statements that run at once on their own connections. They can
+// only be turned off before SQLite starts; a later call changes nothing.
+void ConfigureSqliteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -100,6 +112,7 @@ void TLiteConnection::Connect()
     if (FDatabase.isEmpty())
         throw ELiteError(QStringLiteral("No database file name is set"));
 
+    ConfigureSqliteOnce();
     const QByteArray uri = FileUri(FDatabase, FUriParameters);
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE and never read-write: a missing file stays missing.

@@ -312,7 +312,9 @@ void TfrmTSRMain::ResetActiveTabs()
 
 void TfrmTSRMain::FormShow()
 {
-    DoStartupActions();
+    // After the first paint: the window is on screen before a catalog named
+    // on the command line is read.
+    StartDeferred(0, [this] { DoStartupActions(); });
 }
 
 void TfrmTSRMain::DoStartupActions()
@@ -375,8 +377,10 @@ void TfrmTSRMain::ShutDownMain()
     FDeferQueryChange = true;
     // Nothing that is still pending may run once what it touches is gone.
     CancelDeferredWork();
-    if (FLrDatabase && FLrDatabase->CatalogLoaded())
+    // A running refresh stops here and never hands over.
+    if (FLrDatabase)
         FLrDatabase->CloseCatalog();
+    SetRefreshing(false);
     if (App) {
         WidgetFormWindow form(this);
         QString error;
