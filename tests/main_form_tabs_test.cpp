@@ -503,6 +503,7 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     ASSERT_EQ(w.centralWidget()->size(), QSize(900, 600));
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
     w.cboLensUsageItems->setCurrentIndex(3);   // Top 10
     w.cboCameraUsageItems->setCurrentIndex(3); // Top 10
