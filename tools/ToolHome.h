@@ -6,6 +6,10 @@
 #include <QByteArray>
 #include <QDir>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <cstdio>
+#include <memory>
 
 inline void PointHomeAt(const QString &ARoot)
 {
@@ -19,4 +23,17 @@ inline void PointHomeAt(const QString &ARoot)
         QDir().mkpath(path);
         qputenv(f.var, QDir::cleanPath(path).toLocal8Bit());
     }
+}
+
+// A fresh temporary HOME for the tool's run, or none (with a message) when it
+// cannot be made; it is removed when the returned folder goes.
+inline std::unique_ptr<QTemporaryDir> MakeToolHome()
+{
+    auto home = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tessaro-timing-XXXXXX"));
+    if (!home->isValid()) {
+        std::fprintf(stderr, "cannot create a temporary HOME\n");
+        return nullptr;
+    }
+    PointHomeAt(home->path());
+    return home;
 }

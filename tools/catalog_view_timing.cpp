@@ -123,12 +123,9 @@ double Median(std::vector<double> AValues)
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tessaro-timing-XXXXXX"));
-    if (!home.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary HOME\n");
+    const auto home = MakeToolHome();
+    if (!home)
         return 2;
-    }
-    PointHomeAt(home.path());
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);

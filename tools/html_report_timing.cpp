@@ -69,12 +69,9 @@ const int kPauses = 500 + 300;
 
 int main(int argc, char *argv[])
 {
-    QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tessaro-timing-XXXXXX"));
-    if (!home.isValid()) {
-        std::fprintf(stderr, "cannot create a temporary HOME\n");
+    const auto home = MakeToolHome();
+    if (!home)
         return 2;
-    }
-    PointHomeAt(home.path());
     if (argc != 3) {
         std::fprintf(stderr, "usage: html_report_timing CATALOG.lrcat OUT.html\n");
         return 2;
