@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include "TSR.Charts.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "TSR.StatsFormat.h"
 #include "ZEB.Files.h"
 
 namespace {
@@ -518,6 +520,36 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
             }
         }
         EXPECT_EQ(entries, pie->SliceCount());
+    }
+
+    // The catalog-space legend: each slice's value and, right-aligned at one
+    // edge, its share of the drive, drawn inside the chart.
+    {
+        TChart *pie = w.chtCatalogSpace;
+        ShowTabOf(pie);
+        ASSERT_EQ(pie->SliceCount(), 3);
+        double total = 0;
+        for (int i = 0; i < pie->SliceCount(); ++i)
+            total += pie->SliceValue(i);
+        QHash<QString, QRectF> drawn;
+        for (QGraphicsItem *item : pie->scene()->items())
+            if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item); text && text->isVisible())
+                drawn.insert(text->text(), text->sceneBoundingRect());
+        QList<qreal> shareRights;
+        for (int i = 0; i < pie->SliceCount(); ++i) {
+            const auto value = static_cast<qint64>(pie->SliceValue(i));
+            const QString valueText = FormatCount(value);
+            const QString shareText = PercentText(value, static_cast<qint64>(total));
+            SCOPED_TRACE(pie->SliceLabel(i).toStdString());
+            ASSERT_TRUE(drawn.contains(valueText)) << valueText.toStdString();
+            ASSERT_TRUE(drawn.contains(shareText)) << shareText.toStdString();
+            EXPECT_TRUE(pie->chart()->rect().contains(drawn[valueText]));
+            EXPECT_TRUE(pie->chart()->rect().contains(drawn[shareText]));
+            EXPECT_LT(drawn[valueText].right(), drawn[shareText].left());
+            shareRights << drawn[shareText].right();
+        }
+        for (qreal right : shareRights)
+            EXPECT_NEAR(right, shareRights.first(), 1.0) << "shares right-aligned";
     }
 
     // Bars and the volume line: every value label and every X label is drawn,
