@@ -472,7 +472,11 @@ QString ToolTipOf(const QGraphicsItem *AItem)
 TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
 {
     FixtureCatalog catalog;
-    const int lens0 = catalog.AddLens(QStringLiteral("Lens"));
+    // The most used lens has a name far too long for its fact row, with a
+    // character a tool tip must not read as markup.
+    const QString longestLens = QStringLiteral("Sigma 150-600mm F5-6.3 DG OS HSM | Sports Limited Edition "
+                                               "with the 2x Teleconverter TC-2001 & Dock");
+    const int lens0 = catalog.AddLens(longestLens);
     for (int i = 0; i < 20; ++i) {
         const int camera = catalog.AddCamera(QStringLiteral("Camera with a rather long model name No. %1").arg(i));
         const int lens = catalog.AddLens(
@@ -550,6 +554,26 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
         }
         for (qreal right : shareRights)
             EXPECT_NEAR(right, shareRights.first(), 1.0) << "shares right-aligned";
+    }
+
+    // Fact rows: each value whole in its row, or cut with its whole text as
+    // (plain) tool tip.
+    for (QLabel *fact : {w.lblLensDetailsPopular1, w.lblCameraDetailsPopular1, w.lblFileDetailsPopular1,
+                         w.lblCameraSummaryFavoriteISO, w.lblLensSummaryFavoriteAperture,
+                         w.lblLensSummaryFavoriteFocalLength}) {
+        SCOPED_TRACE(fact->objectName().toStdString());
+        ShowTabOf(fact);
+        fact->grab();
+        const QRect inWindow(fact->mapTo(&w, QPoint(0, 0)), fact->size());
+        EXPECT_TRUE(w.rect().contains(inWindow));
+        const bool fits = fact->fontMetrics().horizontalAdvance(fact->text()) <= fact->contentsRect().width();
+        if (fact == w.lblLensDetailsPopular1) {
+            EXPECT_TRUE(fact->text().startsWith(longestLens));
+            EXPECT_FALSE(fits) << "the case of a cut value";
+        }
+        if (!fits) {
+            EXPECT_TRUE(fact->toolTip().contains(fact->text().toHtmlEscaped())) << fact->toolTip().toStdString();
+        }
     }
 
     // Bars and the volume line: every value label and every X label is drawn,
