@@ -15,6 +15,9 @@ namespace {
 
 const QString SettingsFileName = QStringLiteral("TSROptions.dat");
 
+// Far above any settings file (a few kilobytes); a larger one is damaged.
+constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
+
 QString WebAddress(const char *AScheme, const char *APath)
 {
     return QString::fromLatin1(AScheme) + QStringLiteral("://") + QString::fromLatin1(TTSRApp::WebsiteHost)
@@ -97,10 +100,42 @@ void LoadAppSettings(TTSRApp *AApp, const QString &AFileName)
     TTSRSettings &settings = *AApp->Settings();
 
     QFile file(AFileName);
-    if (file.exists() && file.open(QIODevice::ReadOnly)) {
-        // A damaged file keeps what could be read before the fault; the rest
-        // stays at its defaults, and start-up goes on.
-        TTSRSettingsStream::Read(file.readAll(), settings);
+    if (QFileInfo(AFileName).isFile()) {
+        QString failure;
+        if (!file.open(QIODevice::ReadOnly)) {
+            failure = file.errorString();
+        } else if (file.size() > MaxSettingsFileSize) {
+            // Checked before reading: a huge file is never taken into memory.
+            failure = QStringLiteral("The file is %1 bytes long, far more than any settings file.").arg(file.size());
+        } else if (file.peek(4) != QByteArrayLiteral("TPF0")) {
+            failure = QStringLiteral("The file does not begin with the settings signature.");
+        } else {
+            const QByteArray bytes = file.readAll();
+            if (file.error() != QFileDevice::NoError) {
+                failure = file.errorString();
+            } else {
+                // A damaged file keeps what could be read before the fault;
+                // the rest stays at its defaults, and start-up goes on.
+                const TTSRSettingsReadResult result = TTSRSettingsStream::Read(bytes, settings);
+                if (!result.Complete)
+                    failure = QStringLiteral("%1 (at byte %2)").arg(result.Error).arg(result.ErrorOffset);
+            }
+        }
+        file.close();
+        if (!failure.isEmpty()) {
+            AApp->AddLogItem(TLogEntryType::letError, QStringLiteral("LoadAppSettings"),
+                             QStringLiteral("The settings file could not be read whole."), failure, AFileName);
+            // The settings are written anew at exit: keep the damaged file
+            // beside them rather than overwrite it.
+            const QString kept = AFileName + QStringLiteral(".damaged");
+            QFile::remove(kept);
+            if (QFile::rename(AFileName, kept))
+                AApp->AddLogItem(TLogEntryType::letWarning, QStringLiteral("LoadAppSettings"),
+                                 QStringLiteral("The damaged settings file was kept."), QString(), kept);
+            else
+                AApp->AddLogItem(TLogEntryType::letError, QStringLiteral("LoadAppSettings"),
+                                 QStringLiteral("The damaged settings file could not be kept."), QString(), kept);
+        }
     }
     settings.SetSettingsFileName(AFileName);
 }
@@ -137,6 +172,14 @@ void CreateApp()
     App->Log()->SetAutoSaveLog(false);
     App->Dependencies()->Add(App->Log()->FileName(), TzebDependencyFileType::Log,
                              TzebDependencyImportance::Optional, QStringLiteral("Application log file."));
+
+    // A save that was killed part-way leaves its temporary file behind.
+    for (const QString &dataFile : {App->Settings()->SettingsFileName(), App->RecentFilesFilename(),
+                                    App->FormPosFile(), App->Log()->FileName()}) {
+        for (const QString &stale : TzebFiles::RemoveStaleTemporaryFiles(dataFile))
+            App->AddLogItem(TLogEntryType::letInfo, QStringLiteral("CreateApp"),
+                            QStringLiteral("Removed a stale temporary file."), QString(), stale);
+    }
 
     App->SetVersionMajor(1);
     App->SetVersionMinor(0);

@@ -46,6 +46,18 @@ QString DoubleText(double AValue)
     return QString::fromLatin1(buf, sci.ptr - buf);
 }
 
+// SQLite's memory statistics take one global lock on every allocation, which
+// serialises statements that run at once on their own connections. They can
+// only be turned off before SQLite starts; a later call changes nothing.
+void ConfigureSqliteOnce()
+{
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -100,6 +112,7 @@ void TLiteConnection::Connect()
     if (FDatabase.isEmpty())
         throw ELiteError(QStringLiteral("No database file name is set"));
 
+    ConfigureSqliteOnce();
     const QByteArray uri = FileUri(FDatabase, FUriParameters);
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE and never read-write: a missing file stays missing.
@@ -111,6 +124,9 @@ void TLiteConnection::Connect()
         throw ELiteError(message, code);
     }
     sqlite3_extended_result_codes(db, 1);
+    // A catalog that another program holds a lock on for a moment is waited
+    // for; one held longer is refused with SQLITE_BUSY.
+    sqlite3_busy_timeout(db, BusyTimeoutMs);
     // The catalog statements write some text literals in double quotes; keep SQLite's
     // reading of an unknown double-quoted token as a string, whatever the build default.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);

@@ -47,6 +47,9 @@ public:
     const QString &UriParameters() const { return FUriParameters; }
     void SetUriParameters(const QString &AValue) { FUriParameters = AValue; }
 
+    // How long a statement waits for another program's lock before it fails.
+    static constexpr int BusyTimeoutMs = 3000;
+
     // Opens Database() read-only; throws ELiteError when SQLite refuses the file or
     // cannot read its schema. Closes an open connection first.
     void Connect();

@@ -3,6 +3,7 @@
 #include "TSR.ExifUtils.h"
 #include "TSR.LRUtils.h"
 #include "TSR.Queries.h"
+#include "TSR.StatementPool.h"
 #include "ZEB.DateTimeText.h"
 #include "ZEB.Files.h"
 
@@ -10,6 +11,8 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
+
+#include <sqlite3.h>
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +41,30 @@ QString ErrorText(const std::exception &AError)
     if (const auto *lite = dynamic_cast<const ELiteError *>(&AError))
         return lite->Message();
     return QString::fromUtf8(AError.what());
+}
+
+// Why SQLite refused to read the catalog at |APath|, in the user's words where
+// SQLite's own words mislead; SQLite's message otherwise.
+QString OpenErrorText(const std::exception &AError, const QString &APath)
+{
+    const auto *lite = dynamic_cast<const ELiteError *>(&AError);
+    if (lite == nullptr)
+        return ErrorText(AError);
+    const int primary = lite->Code() & 0xFF;
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return QStringLiteral("The catalog is in use by another program. Close that program and try again.");
+    if (lite->Code() == SQLITE_READONLY_ROLLBACK)
+        return QStringLiteral("The catalog has an unfinished write that Lightroom must finish. Open the catalog in "
+                              "Lightroom once, close Lightroom and try again.");
+    // Reading a write-ahead log needs its shared-memory file beside it, which
+    // SQLite must be able to create.
+    const QFileInfo folder(QFileInfo(APath).absolutePath());
+    if ((primary == SQLITE_CANTOPEN || primary == SQLITE_READONLY) &&
+        QFileInfo::exists(APath + QStringLiteral("-wal")) && !folder.isWritable())
+        return QStringLiteral("The catalog has a write-ahead log beside it, so its folder must be writable to read "
+                              "it. Make the folder writable, or copy the catalog with its \"-wal\" file to a writable "
+                              "folder, and try again.");
+    return lite->Message();
 }
 
 // The program's date-and-time text; on the stroke of midnight the date alone.
@@ -118,13 +145,16 @@ TLrDatabase::TLrDatabase(QObject *AOwner)
     : QObject(AOwner),
       FLiteConnection(std::make_unique<TLiteConnection>()),
       FLiteQuery(std::make_unique<TLiteQuery>()),
-      FQueryParams(std::make_unique<TLrQueryParams>())
+      FQueryParams(std::make_unique<TLrQueryParams>()),
+      FPool(std::make_unique<TLrStatementPool>())
 {
     ResetCatalogState();
 }
 
 TLrDatabase::~TLrDatabase()
 {
+    // No worker may still run, nor hand over, once this object goes.
+    FPool->Close();
     FLiteQuery->Close();
     FLiteConnection->Close();
     ClearLists(false);
@@ -156,12 +186,16 @@ QString TLrDatabase::ReadOnlyUriParameters(const QString &AFileName)
 TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
 {
     CloseCatalog();
+    QString realPath;
     try {
         if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile()) {
             FLastError = QStringLiteral("Could not find file.");
             return TTSRDatabaseOpenResult::FileNotFound;
         }
-        const QFileInfo lock(AFileName + QStringLiteral(".lock"));
+        // Lightroom's lock file and SQLite's side files lie beside the real
+        // file, not beside a symbolic link to it: every check looks there.
+        realPath = QFileInfo(AFileName).canonicalFilePath();
+        const QFileInfo lock(realPath + QStringLiteral(".lock"));
         if (lock.exists() || lock.isSymLink()) {
             FLastError = QStringLiteral(
                 "The catalog file is currently locked by Lightroom, please close Lightroom and try again.");
@@ -179,12 +213,14 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
 
         FFileSize = TzebFiles::GetFileSize(AFileName);
         FCatalogFileName = AFileName;
-        FLiteConnection->SetDatabase(AFileName);
-        FLiteConnection->SetUriParameters(ReadOnlyUriParameters(AFileName));
+        FLiteConnection->SetDatabase(realPath);
+        FLiteConnection->SetUriParameters(ReadOnlyUriParameters(realPath));
         FLiteConnection->Connect();
 
         if (FLiteConnection->Connected()) {
             FQueryParams->SetFilterKind(TTSRQueryFilterTime::None);
+            // The worker connections read the file exactly as the main one does.
+            FPool->Open(AFileName, FLiteConnection->UriParameters());
             ReadCatalogInfo();
             GetMasterGearLists();
             FLastError.clear();
@@ -195,7 +231,7 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
         CloseCatalog();
         return TTSRDatabaseOpenResult::UnknownError;
     } catch (const std::exception &e) {
-        FLastError = ErrorText(e);
+        FLastError = OpenErrorText(e, realPath);
     } catch (...) {
         FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
     }
@@ -205,6 +241,9 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
 
 bool TLrDatabase::CloseCatalog()
 {
+    ++FGeneration;
+    FMasterRowsFresh = false;
+    FPool->Close();
     FLiteQuery->Close();
     FLiteConnection->Close();
     ResetCatalogState();
@@ -334,265 +373,331 @@ void TLrDatabase::ReadCatalogInfo()
         FCatalogLastOptimize = kNone;
 }
 
+namespace {
+
+// The slots of the statement pool, in the order the lists are built.
+enum TStatementSlot : int {
+    slotCamera,
+    slotISO,
+    slotLens,
+    slotAperture,
+    slotFocalLength,
+    slotFileFormat,
+    slotVolume,
+    slotRating,
+    slotCount
+};
+
+TLrListItemList CopyList(const TLrListItemList &AList)
+{
+    TLrListItemList copy;
+    copy.reserve(AList.size());
+    for (const auto &item : AList)
+        copy.push_back(std::make_unique<TLrListItem>(*item));
+    return copy;
+}
+
+void RethrowIfFailed(const std::exception_ptr &AError)
+{
+    if (AError)
+        std::rethrow_exception(AError);
+}
+
+} // namespace
+
 void TLrDatabase::GetMasterGearLists()
 {
-    LoadMasterCameraList();
-    LoadMasterLensList();
-}
-
-void TLrDatabase::LoadMasterCameraList()
-{
+    // Both statements at once, beside whatever the caller does meanwhile.
+    const TLrQueryParams params = *FQueryParams;
+    std::vector<TLrStatementPool::TStatement> statements(slotLens + 1);
+    statements[slotCamera] = [params](TLiteConnection &AConnection, TLiteQuery &AQuery) {
+        const TLrListItemList none;
+        TTSRQuery::GetCameraSummary(AConnection, AQuery, TTSRQuerySortType::QuerySortItem, true, params, none, none);
+    };
+    statements[slotLens] = [params](TLiteConnection &AConnection, TLiteQuery &AQuery) {
+        const TLrListItemList none;
+        TTSRQuery::GetLensSummary(AConnection, AQuery, TTSRQuerySortType::QuerySortItem, true, params, none, none);
+    };
+    ++FGeneration;
+    FMasterRowsFresh = false;
+    FPool->Start(std::move(statements));
+    FPool->Wait();
     MasterCameraList.clear();
-    const int count = TTSRQuery::GetCameraSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem,
-                                                  true, *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetID(FLiteQuery->Fields(2).AsInteger());
-            item->SetSelected(true);
-            MasterCameraList.push_back(std::move(item));
-            FLiteQuery->Next();
-        }
-    }
-    FLiteQuery->Close();
+    MasterLensList.clear();
+    RethrowIfFailed(FPool->Error(slotCamera));
+    RethrowIfFailed(FPool->Error(slotLens));
+    FillMasterList(MasterCameraList, FPool->Query(slotCamera));
+    FillMasterList(MasterLensList, FPool->Query(slotLens));
+    FMasterRowsFresh = params.FilterKind() == TTSRQueryFilterTime::None;
 }
 
-void TLrDatabase::LoadMasterLensList()
+void TLrDatabase::FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery)
 {
-    MasterLensList.clear();
-    const int count = TTSRQuery::GetLensSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem, true,
-                                                *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetID(FLiteQuery->Fields(2).AsInteger());
-            item->SetSelected(true);
-            MasterLensList.push_back(std::move(item));
-            FLiteQuery->Next();
-        }
-    }
-    FLiteQuery->Close();
+    TLrListItem *mostPopular = nullptr; // the master lists keep none
+    FillGearList(AList, mostPopular, AQuery);
 }
 
 void TLrDatabase::GetPrimaryLists()
 {
-    LoadCameraList();
-    LoadISOList();
-    LoadLensList();
-    LoadApertureList();
-    LoadFocalLengthList();
-    LoadFileFormatList();
-    LoadVolumeList();
-    LoadRatingList();
+    StartStatements({});
+    FPool->Wait();
+    TakePrimaryLists();
 }
 
-void TLrDatabase::LoadCameraList()
+void TLrDatabase::StartPrimaryLists(std::function<void()> ADone)
 {
-    CameraMostPopular = nullptr;
-    CameraList.clear();
-    const int count = TTSRQuery::GetCameraSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem,
-                                                  true, *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        int max = 0;
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetID(FLiteQuery->Fields(2).AsInteger());
-            item->SetSelected(true);
-            if (item->DBCount() > max) {
-                max = item->DBCount();
-                CameraMostPopular = item.get();
-            }
-            CameraList.push_back(std::move(item));
-            FLiteQuery->Next();
-        }
-    }
-    FLiteQuery->Close();
+    // The last worker posts the hand-over to this object's thread; the
+    // destructor and CloseCatalog join the workers before this object goes.
+    StartStatements([this, ADone = std::move(ADone)](quint64 generation) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, generation, ADone] {
+                if (generation != FGeneration)
+                    return;
+                FPool->Wait();
+                ADone();
+            },
+            Qt::QueuedConnection);
+    });
 }
 
-void TLrDatabase::LoadISOList()
+void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
+{
+    CancelPrimaryLists();
+    const quint64 generation = ++FGeneration;
+    // Values as they are now: the workers never read this object.
+    const TLrQueryParams p = *FQueryParams;
+    const auto cams = std::make_shared<const TLrListItemList>(CopyList(MasterCameraList));
+    const auto lenses = std::make_shared<const TLrListItemList>(CopyList(MasterLensList));
+    using TStatement = TLrStatementPool::TStatement;
+    std::vector<TStatement> statements(slotCount);
+    const auto make = [&](auto ARun) -> TStatement {
+        return [p, cams, lenses, ARun](TLiteConnection &C, TLiteQuery &Q) { ARun(C, Q, p, *cams, *lenses); };
+    };
+    // The master lists' statements are the unnarrowed camera and lens
+    // statements: right after the open their rows serve the first refresh.
+    const bool reuseMasterRows = FMasterRowsFresh && p.FilterKind() == TTSRQueryFilterTime::None && !HasAnyFiltering();
+    FMasterRowsFresh = false;
+    if (!reuseMasterRows) {
+        statements[slotCamera] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetCameraSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML);
+        });
+        statements[slotLens] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetLensSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML);
+        });
+    }
+    statements[slotISO] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+        TTSRQuery::GetCameraSummaryForISO(C, Q, P, MC, ML);
+    });
+    statements[slotAperture] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+        TTSRQuery::GetLensSummaryForAperture(C, Q, false, P, MC, ML);
+    });
+    statements[slotFocalLength] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+        TTSRQuery::GetLensSummaryForFocalLength(C, Q, false, P, MC, ML);
+    });
+    statements[slotFileFormat] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+        TTSRQuery::GetFileFormatSummary(C, Q, false, P, MC, ML);
+    });
+    statements[slotVolume] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+        TTSRQuery::GetFileVolumeSummary(C, Q, P, MC, ML);
+    });
+    statements[slotRating] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+        TTSRQuery::GetRatingsInfo(C, Q, P, MC, ML);
+    });
+    std::function<void()> done;
+    if (ADone)
+        done = [ADone = std::move(ADone), generation] { ADone(generation); };
+    FPool->Start(std::move(statements), std::move(done));
+}
+
+bool TLrDatabase::PrimaryListsRunning() const
+{
+    return FPool->Running();
+}
+
+void TLrDatabase::CancelPrimaryLists()
+{
+    ++FGeneration;
+    if (FPool->Running())
+        FPool->Interrupt();
+    FPool->Wait();
+}
+
+void TLrDatabase::SetRunAtOnce(bool AValue)
+{
+    FPool->SetAtOnce(AValue);
+}
+
+int TLrDatabase::WorkerConnectionCount() const
+{
+    return FPool->ConnectionCount();
+}
+
+void TLrDatabase::TakePrimaryLists()
+{
+    FPool->Wait();
+    ClearLists(true);
+    for (int slot = 0; slot < slotCount; ++slot)
+        RethrowIfFailed(FPool->Error(slot));
+    FillCameraList(FPool->Query(slotCamera));
+    FillISOList(FPool->Query(slotISO));
+    FillLensList(FPool->Query(slotLens));
+    FillApertureList(FPool->Query(slotAperture));
+    FillFocalLengthList(FPool->Query(slotFocalLength));
+    FillFileFormatList(FPool->Query(slotFileFormat));
+    FillVolumeList(FPool->Query(slotVolume));
+    FillRatingList(FPool->Query(slotRating));
+    for (int slot = 0; slot < slotCount; ++slot)
+        FPool->Query(slot).Close();
+}
+
+void TLrDatabase::FillCameraList(TLiteQuery &AQuery)
+{
+    FillGearList(CameraList, CameraMostPopular, AQuery);
+}
+
+void TLrDatabase::FillGearList(TLrListItemList &AList, TLrListItem *&AMostPopular, TLiteQuery &AQuery)
+{
+    AMostPopular = nullptr;
+    AList.clear();
+    int max = 0;
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDisplayName(AQuery.Fields(0).AsString());
+        item->SetDBCount(AQuery.Fields(1).AsInteger());
+        item->SetID(AQuery.Fields(2).AsInteger());
+        item->SetSelected(true);
+        if (item->DBCount() > max) {
+            max = item->DBCount();
+            AMostPopular = item.get();
+        }
+        AList.push_back(std::move(item));
+    }
+}
+
+void TLrDatabase::FillISOList(TLiteQuery &AQuery)
 {
     ISOMostPopular = nullptr;
     ISOList.clear();
-    const int count =
-        TTSRQuery::GetCameraSummaryForISO(*FLiteConnection, *FLiteQuery, *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        int max = 0;
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            const TLiteField &iso = FLiteQuery->Fields(0);
-            item->SetIntValue(iso.IsNull() ? 0 : TruncToInt(iso.AsFloat()));
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetSelected(true);
-            if (item->DBCount() > max) {
-                max = item->DBCount();
-                ISOMostPopular = item.get();
-            }
-            // The group of photos without an ISO value counts 0 and is dropped.
-            if (item->DBCount() >= 1)
-                ISOList.push_back(std::move(item));
-            FLiteQuery->Next();
+    int max = 0;
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        auto item = std::make_unique<TLrListItem>();
+        const TLiteField &iso = AQuery.Fields(0);
+        item->SetIntValue(iso.IsNull() ? 0 : TruncToInt(iso.AsFloat()));
+        item->SetDBCount(AQuery.Fields(1).AsInteger());
+        item->SetSelected(true);
+        if (item->DBCount() > max) {
+            max = item->DBCount();
+            ISOMostPopular = item.get();
         }
+        // The group of photos without an ISO value counts 0 and is dropped.
+        if (item->DBCount() >= 1)
+            ISOList.push_back(std::move(item));
     }
-    FLiteQuery->Close();
 }
 
-void TLrDatabase::LoadLensList()
+void TLrDatabase::FillLensList(TLiteQuery &AQuery)
 {
-    LensMostPopular = nullptr;
-    LensList.clear();
-    const int count = TTSRQuery::GetLensSummary(*FLiteConnection, *FLiteQuery, TTSRQuerySortType::QuerySortItem, true,
-                                                *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        int max = 0;
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetID(FLiteQuery->Fields(2).AsInteger());
-            item->SetSelected(true);
-            if (item->DBCount() > max) {
-                max = item->DBCount();
-                LensMostPopular = item.get();
-            }
-            LensList.push_back(std::move(item));
-            FLiteQuery->Next();
-        }
-    }
-    FLiteQuery->Close();
+    FillGearList(LensList, LensMostPopular, AQuery);
 }
 
-void TLrDatabase::LoadApertureList()
+void TLrDatabase::FillApertureList(TLiteQuery &AQuery)
 {
     ApertureMostPopular = nullptr;
     ApertureList.clear();
-    const int count = TTSRQuery::GetLensSummaryForAperture(*FLiteConnection, *FLiteQuery, false, *FQueryParams,
-                                                           MasterCameraList, MasterLensList);
-    if (count > 0) {
-        int max = 0;
-        while (!FLiteQuery->Eof()) {
-            const int photos = FLiteQuery->Fields(1).AsInteger();
-            if (photos > 0) {
-                double av = 0.0;
-                try {
-                    av = FLiteQuery->Fields(0).AsFloat();
-                } catch (const ELiteError &) {
-                    av = 0.0; // no number: counts as 0
-                }
-                auto item = std::make_unique<TLrListItem>();
-                item->SetDblValue(av);
-                item->SetDisplayName(ApertureToFNumber(av));
-                item->SetDBCount(photos);
-                item->SetSelected(true);
-                if (item->DBCount() > max) {
-                    max = item->DBCount();
-                    ApertureMostPopular = item.get();
-                }
-                ApertureList.push_back(std::move(item));
-            }
-            FLiteQuery->Next();
+    int max = 0;
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        const int photos = AQuery.Fields(1).AsInteger();
+        if (photos <= 0)
+            continue;
+        double av = 0.0;
+        try {
+            av = AQuery.Fields(0).AsFloat();
+        } catch (const ELiteError &) {
+            av = 0.0; // no number: counts as 0
         }
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDblValue(av);
+        item->SetDisplayName(ApertureToFNumber(av));
+        item->SetDBCount(photos);
+        item->SetSelected(true);
+        if (item->DBCount() > max) {
+            max = item->DBCount();
+            ApertureMostPopular = item.get();
+        }
+        ApertureList.push_back(std::move(item));
     }
-    FLiteQuery->Close();
 }
 
-void TLrDatabase::LoadFocalLengthList()
+void TLrDatabase::FillFocalLengthList(TLiteQuery &AQuery)
 {
     FocalLengthMostPopular = nullptr;
     FocalLengthList.clear();
-    const int count = TTSRQuery::GetLensSummaryForFocalLength(*FLiteConnection, *FLiteQuery, false, *FQueryParams,
-                                                              MasterCameraList, MasterLensList);
-    if (count > 0) {
-        // Rows come in ascending stored focal length, so the rows of one whole
-        // millimetre are adjacent and merge into the last item.
-        TLrListItem *last = nullptr;
-        while (!FLiteQuery->Eof()) {
-            const TLiteField &value = FLiteQuery->Fields(0);
-            const int fl = value.IsNull() ? 0 : TruncToInt(value.AsFloat());
-            const int photos = FLiteQuery->Fields(1).AsInteger();
-            if (last != nullptr && last->IntValue() == fl) {
-                last->SetDBCount(last->DBCount() + photos);
-            } else {
-                auto item = std::make_unique<TLrListItem>();
-                item->SetIntValue(fl);
-                item->SetDisplayName(QString::number(fl) + QStringLiteral("mm"));
-                item->SetDBCount(photos);
-                item->SetSelected(true);
-                last = item.get();
-                FocalLengthList.push_back(std::move(item));
-            }
-            FLiteQuery->Next();
+    // Rows come in ascending stored focal length, so the rows of one whole
+    // millimetre are adjacent and merge into the last item.
+    TLrListItem *last = nullptr;
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        const TLiteField &value = AQuery.Fields(0);
+        const int fl = value.IsNull() ? 0 : TruncToInt(value.AsFloat());
+        const int photos = AQuery.Fields(1).AsInteger();
+        if (last != nullptr && last->IntValue() == fl) {
+            last->SetDBCount(last->DBCount() + photos);
+        } else {
+            auto item = std::make_unique<TLrListItem>();
+            item->SetIntValue(fl);
+            item->SetDisplayName(QString::number(fl) + QStringLiteral("mm"));
+            item->SetDBCount(photos);
+            item->SetSelected(true);
+            last = item.get();
+            FocalLengthList.push_back(std::move(item));
         }
-        FocalLengthMostPopular = MostPopularOf(FocalLengthList);
     }
-    FLiteQuery->Close();
+    if (!FocalLengthList.empty())
+        FocalLengthMostPopular = MostPopularOf(FocalLengthList);
 }
 
-void TLrDatabase::LoadFileFormatList()
+void TLrDatabase::FillFileFormatList(TLiteQuery &AQuery)
 {
     FileFormatMostPopular = nullptr;
     FileFormatList.clear();
     FileFormatTotal = 0;
-    const int count = TTSRQuery::GetFileFormatSummary(*FLiteConnection, *FLiteQuery, false, *FQueryParams,
-                                                      MasterCameraList, MasterLensList);
-    if (count > 0) {
-        int max = 0;
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetSelected(true);
-            FileFormatTotal += item->DBCount();
-            if (item->DBCount() > max) {
-                max = item->DBCount();
-                FileFormatMostPopular = item.get();
-            }
-            FileFormatList.push_back(std::move(item));
-            FLiteQuery->Next();
+    int max = 0;
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDisplayName(AQuery.Fields(0).AsString());
+        item->SetDBCount(AQuery.Fields(1).AsInteger());
+        item->SetSelected(true);
+        FileFormatTotal += item->DBCount();
+        if (item->DBCount() > max) {
+            max = item->DBCount();
+            FileFormatMostPopular = item.get();
         }
+        FileFormatList.push_back(std::move(item));
     }
-    FLiteQuery->Close();
 }
 
-void TLrDatabase::LoadVolumeList()
+void TLrDatabase::FillVolumeList(TLiteQuery &AQuery)
 {
     VolumeList.clear();
-    const int count =
-        TTSRQuery::GetFileVolumeSummary(*FLiteConnection, *FLiteQuery, *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetDisplayName(FLiteQuery->Fields(3).AsString());
-            item->SetSelected(true);
-            VolumeList.push_back(std::move(item));
-            FLiteQuery->Next();
-        }
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDBCount(AQuery.Fields(1).AsInteger());
+        item->SetDisplayName(AQuery.Fields(3).AsString());
+        item->SetSelected(true);
+        VolumeList.push_back(std::move(item));
     }
-    FLiteQuery->Close();
 }
 
-void TLrDatabase::LoadRatingList()
+void TLrDatabase::FillRatingList(TLiteQuery &AQuery)
 {
     RatingList.clear();
-    const int count =
-        TTSRQuery::GetRatingsInfo(*FLiteConnection, *FLiteQuery, *FQueryParams, MasterCameraList, MasterLensList);
-    if (count > 0) {
-        while (!FLiteQuery->Eof()) {
-            auto item = std::make_unique<TLrListItem>();
-            item->SetDisplayName(FLiteQuery->Fields(0).AsString());
-            item->SetDBCount(FLiteQuery->Fields(1).AsInteger());
-            item->SetSelected(true);
-            RatingList.push_back(std::move(item));
-            FLiteQuery->Next();
-        }
+    for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
+        auto item = std::make_unique<TLrListItem>();
+        item->SetDisplayName(AQuery.Fields(0).AsString());
+        item->SetDBCount(AQuery.Fields(1).AsInteger());
+        item->SetSelected(true);
+        RatingList.push_back(std::move(item));
     }
-    FLiteQuery->Close();
 }
 
 int TLrDatabase::GetRatingCount(int AStarRating) const

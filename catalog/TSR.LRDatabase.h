@@ -10,9 +10,12 @@
 #include "LiteAccess.h"
 #include "TSR.Types.h"
 
+class TLrStatementPool;
+
 // The catalog database object: opens one Lightroom catalog strictly read-only,
 // reads its facts and master camera and lens lists, and holds the statistics
-// lists. Main thread only.
+// lists. Called from its own thread only; the statements of a refresh run at
+// once on worker threads, each on a read-only connection of its own.
 class TLrDatabase : public QObject
 {
 public:
@@ -32,7 +35,25 @@ public:
 
     // Loads the eight statistics lists under QueryParams() and the Selected
     // flags of the master lists. Errors of the statements reach the caller.
+    // Runs the statements at once and waits for them.
     void GetPrimaryLists();
+    // The same without waiting: starts the statements on worker threads and
+    // returns. ADone runs later on this object's thread once every statement
+    // has finished, unless a newer start, a cancel or a close came first; it
+    // calls TakePrimaryLists to build the lists. Values of QueryParams() and
+    // the master lists are taken at the start.
+    void StartPrimaryLists(std::function<void()> ADone);
+    bool PrimaryListsRunning() const;
+    // Stops the running statements and drops their rows; ADone never runs.
+    void CancelPrimaryLists();
+    // Builds the eight lists from the rows of the finished statements; the
+    // error of the first failed statement, in list order, reaches the caller.
+    void TakePrimaryLists();
+    // Read-only connections kept open beside the main one (for tests).
+    int WorkerConnectionCount() const;
+    // False: the statements of a refresh run one after another on the calling
+    // thread (to compare both ways' lists). Default true.
+    void SetRunAtOnce(bool AValue);
     // Photos with that star rating under the current filters; 0 when none.
     int GetRatingCount(int AStarRating) const;
 
@@ -97,16 +118,18 @@ private:
     void ReadCatalogInfo();
     static QString NextDatePart(QString &S);
 
-    void LoadMasterCameraList();
-    void LoadMasterLensList();
-    void LoadCameraList();
-    void LoadISOList();
-    void LoadLensList();
-    void LoadApertureList();
-    void LoadFocalLengthList();
-    void LoadFileFormatList();
-    void LoadVolumeList();
-    void LoadRatingList();
+    void StartStatements(std::function<void(quint64)> ADone);
+    void FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery);
+    void FillCameraList(TLiteQuery &AQuery);
+    // Name, count and ID rows of a camera or lens statement.
+    static void FillGearList(TLrListItemList &AList, TLrListItem *&AMostPopular, TLiteQuery &AQuery);
+    void FillISOList(TLiteQuery &AQuery);
+    void FillLensList(TLiteQuery &AQuery);
+    void FillApertureList(TLiteQuery &AQuery);
+    void FillFocalLengthList(TLiteQuery &AQuery);
+    void FillFileFormatList(TLiteQuery &AQuery);
+    void FillVolumeList(TLiteQuery &AQuery);
+    void FillRatingList(TLiteQuery &AQuery);
 
     void SortCameraListDisplayName(bool AAscending);
     void SortCameraListCount(bool AAscending);
@@ -133,4 +156,10 @@ private:
     QDateTime FCatalogLastBackupDate;
     QDateTime FCatalogLastOptimizeDate;
     std::unique_ptr<TLrQueryParams> FQueryParams;
+    std::unique_ptr<TLrStatementPool> FPool;
+    // Counts starts, cancels and closes: a hand-over of an older start is dropped.
+    quint64 FGeneration = 0;
+    // The camera and lens slots still hold the master lists' rows, which are
+    // the first refresh's rows as long as nothing narrows it.
+    bool FMasterRowsFresh = false;
 };

@@ -10,6 +10,12 @@ namespace {
 const QString kExifJoinFrom = QStringLiteral(
     "FROM AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens ");
 
+// The same without the value indexes of the EXIF table: for a statement that
+// groups on such a value over the whole table, walking the index and looking
+// each photo up at random is slower than one scan.
+const QString kExifScanJoinFrom = QStringLiteral(
+    "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens ");
+
 const QString kCameraCondition = QStringLiteral("WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) ");
 
 const QString kCameraAndLensCondition = QStringLiteral(
@@ -24,6 +30,13 @@ const QString kImagesJoin = QStringLiteral(
 // The EXIF capture date rebuilt from its three numeric columns, read by date().
 const QString kExifDate = QStringLiteral(
     R"SQL((date(printf("%04.f", AgHarvestedExifMetadata.dateYear) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateMonth) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateDay)) )SQL");
+
+// The FROM clause of a statement grouped on an EXIF value: a time condition
+// can use the date index, without one a scan is fastest.
+const QString &ExifValueJoinFrom(const TLrQueryParams &AQueryParams)
+{
+    return AQueryParams.FilterKind() == TTSRQueryFilterTime::None ? kExifScanJoinFrom : kExifJoinFrom;
+}
 
 QString UnitWord(TTSRQueryFilterTime AKind)
 {
@@ -56,13 +69,29 @@ bool ListFilters(const TLrListItemList &AList)
     return deselected > 0 && deselected < static_cast<std::ptrdiff_t>(AList.size());
 }
 
-QString SelectedNamesLiterals(const TLrListItemList &AList, const QString &ASeparator)
+// True when the name read from the catalog may not be the value stored there:
+// a NUL ends the statement text early, and bytes that are not UTF-8 were read
+// as U+FFFD, so a literal of either would name a different value.
+bool LiteralCannotCarry(const QString &AName)
+{
+    return AName.contains(QChar(0)) || AName.contains(QChar(QChar::ReplacementCharacter));
+}
+
+// The selected names of |AList| as the elements of an IN list. An ordinary name
+// is a single-quoted literal; a name that a literal cannot carry is read back
+// from |ATable| by the item's ID, so that the stored value takes part byte for byte.
+QString SelectedNamesLiterals(const TLrListItemList &AList, const QString &ASeparator, const QString &ATable)
 {
     QStringList literals;
     for (const auto &item : AList) {
         if (!item->Selected())
             continue;
         QString name = item->DisplayName();
+        if (LiteralCannotCarry(name)) {
+            literals << QStringLiteral("(SELECT value FROM ") + ATable + QStringLiteral(" WHERE id_local = ") +
+                            QString::number(item->ID()) + QLatin1Char(')');
+            continue;
+        }
         name.replace(QLatin1Char('\''), QStringLiteral("''"));
         literals << QLatin1Char('\'') + name + QLatin1Char('\'');
     }
@@ -132,13 +161,14 @@ QString TTSRQuery::GetGearFilterClause(const TLrListItemList &AMasterCameraList,
 
     QString cameras;
     if (HasCameraListFiltering(AMasterCameraList)) {
-        const QString literals = SelectedNamesLiterals(AMasterCameraList, QStringLiteral(", "));
+        const QString literals = SelectedNamesLiterals(AMasterCameraList, QStringLiteral(", "),
+                                                       QStringLiteral("AgInternedExifCameraModel"));
         if (!literals.isEmpty())
             cameras = QStringLiteral(" AND (AgInternedExifCameraModel.value IN (") + literals + QStringLiteral(")) ");
     }
     QString lenses;
     if (HasLensListFiltering(AMasterLensList)) {
-        const QString literals = SelectedNamesLiterals(AMasterLensList, QStringLiteral(","));
+        const QString literals = SelectedNamesLiterals(AMasterLensList, QStringLiteral(","), QStringLiteral("AgInternedExifLens"));
         if (!literals.isEmpty())
             lenses = QStringLiteral(" AND (AgInternedExifLens.value IN (") + literals + QStringLiteral(")) ");
     }
@@ -169,6 +199,18 @@ QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AI
         result = kExifDate + QStringLiteral("BETWEEN ") + QStringLiteral("date(\"") + start +
                  QStringLiteral(" 00:00:00\") AND date(\"") + end + QStringLiteral(" 23:59:59\")) ");
     }
+    // Beside it a wider condition on the bare year column, which the date
+    // index can serve: printf rounds a stored year, so one more year on each
+    // side keeps every photo that the exact condition takes.
+    if (IsRelativeKind(kind)) {
+        result += QStringLiteral("AND AgHarvestedExifMetadata.dateYear >= CAST(strftime('%Y', 'now', '-") +
+                  QString::number(AQueryParams.TimeValue()) + QStringLiteral(" ") + UnitWord(kind) +
+                  QStringLiteral("') AS INTEGER) - 1 ");
+    } else if (IsDateKind(kind)) {
+        result += QStringLiteral("AND AgHarvestedExifMetadata.dateYear BETWEEN ") +
+                  QString::number(AQueryParams.StartDate().date().year() - 1) + QStringLiteral(" AND ") +
+                  QString::number(AQueryParams.EndDate().date().year() + 1) + QStringLiteral(" ");
+    }
     if (kind != TTSRQueryFilterTime::None && AIncludeAND)
         result = QStringLiteral(" AND ") + result;
     if (AIncludeWhere)
@@ -192,6 +234,27 @@ QString TTSRQuery::GetCaptureTimeFilterClause(const TLrQueryParams &AQueryParams
     return QString();
 }
 
+QString TTSRQuery::CaptureTimeIndexRange(const TLrQueryParams &AQueryParams)
+{
+    // A wider condition on the bare text, which the capture-time index can
+    // serve. date() moves a time with a UTC offset to its UTC day, at most one
+    // day either way of the day its text starts with; so the text's day lies
+    // from one day before the first day to one day after the last.
+    const TTSRQueryFilterTime kind = AQueryParams.FilterKind();
+    if (IsRelativeKind(kind)) {
+        return QStringLiteral("AND Adobe_images.captureTime >= date('now','-") +
+               QString::number(AQueryParams.TimeValue()) + QStringLiteral(" ") + UnitWord(kind) +
+               QStringLiteral("', '-1 day') ");
+    }
+    if (IsDateKind(kind)) {
+        return QStringLiteral("AND Adobe_images.captureTime >= date(\"") +
+               DateToSQLDate(AQueryParams.StartDate().date()) +
+               QStringLiteral("\", '-1 day') AND Adobe_images.captureTime < date(\"") +
+               DateToSQLDate(AQueryParams.EndDate().date()) + QStringLiteral("\", '+2 days') ");
+    }
+    return QString();
+}
+
 QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
 {
@@ -201,9 +264,11 @@ QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQuer
 
 QString TTSRQuery::CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
-                                          const TLrListItemList &AMasterLensList)
+                                          const TLrListItemList &AMasterLensList, bool AIndexRange)
 {
-    const QString time = GetCaptureTimeFilterClause(AQueryParams);
+    QString time = GetCaptureTimeFilterClause(AQueryParams);
+    if (AIndexRange && !time.isEmpty())
+        time += CaptureTimeIndexRange(AQueryParams);
     QString gear = GetGearFilterClause(AMasterCameraList, AMasterLensList);
     if (time.isEmpty())
         gear = gear.mid(5); // its leading " AND "
@@ -267,7 +332,7 @@ int TTSRQuery::GetCameraSummaryForISO(TLiteConnection &AConnection, TLiteQuery &
     const QString sql =
         QStringLiteral("SELECT AgHarvestedExifMetadata.isoSpeedRating, "
                        "COUNT(AgHarvestedExifMetadata.isoSpeedRating) ") +
-        kExifJoinFrom + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifValueJoinFrom(AQueryParams) + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.isoSpeedRating ") +
         QStringLiteral("ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;");
     return RunStatement(AQuery, sql);
@@ -299,7 +364,7 @@ int TTSRQuery::GetLensSummaryForAperture(TLiteConnection &AConnection, TLiteQuer
     const QString sql =
         QStringLiteral("SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, "
                        "COUNT(AgHarvestedExifMetadata.aperture) ") +
-        kExifJoinFrom + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifValueJoinFrom(AQueryParams) + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.aperture ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -315,7 +380,7 @@ int TTSRQuery::GetLensSummaryForFocalLength(TLiteConnection &AConnection, TLiteQ
         QStringLiteral("COUNT(AgHarvestedExifMetadata.focalLength)"), !AByUsage);
     const QString sql =
         QStringLiteral("SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) ") +
-        kExifJoinFrom + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifValueJoinFrom(AQueryParams) + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.focalLength ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -326,7 +391,7 @@ int TTSRQuery::GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQ
 {
     PrepareQuery(AConnection, AQuery);
     const QString sql = QStringLiteral("SELECT Adobe_images.fileFormat, COUNT(fileFormat) ") + kImagesJoin +
-                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, true) +
                         QStringLiteral("GROUP BY Adobe_images.fileFormat ") + QStringLiteral("ORDER BY ") +
                         (AByUsage ? QStringLiteral("COUNT(Adobe_images.fileFormat)")
                                   : QStringLiteral("Adobe_images.fileFormat")) +
@@ -348,7 +413,11 @@ int TTSRQuery::GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQ
         QStringLiteral("LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = "
                        "AgInternedExifCameraModel.id_local ") +
         QStringLiteral("LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local ") +
-        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) + QStringLiteral(R"SQL(GROUP BY strftime(")SQL") +
+        // Without the index range: the statement shows the capture time of
+        // any one photo of a period and orders the periods by it, and the
+        // photo SQLite picks follows the order in which it reads the rows.
+        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, false) +
+        QStringLiteral(R"SQL(GROUP BY strftime(")SQL") +
         period + QStringLiteral(R"SQL(", captureTime) )SQL") + QStringLiteral("ORDER BY captureTime ASC;");
     return RunStatement(AQuery, sql);
 }
@@ -360,7 +429,7 @@ int TTSRQuery::GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, 
     // Grouped by the shown rating, so unrated photos and photos rated 0 are one row.
     const QString sql = QStringLiteral("SELECT COALESCE(Adobe_images.rating,0) AS Rating, "
                                        "COUNT(COALESCE(Adobe_images.rating,0)) ") +
-                        kImagesJoin + CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+                        kImagesJoin + CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, true) +
                         QStringLiteral("GROUP BY COALESCE(Adobe_images.rating,0) ") +
                         QStringLiteral("ORDER BY Rating ASC;");
     return RunStatement(AQuery, sql);

@@ -71,14 +71,16 @@ private:
     static QString GetGearFilterClause(const TLrListItemList &AMasterCameraList,
                                        const TLrListItemList &AMasterLensList);
     static QString GetCaptureTimeFilterClause(const TLrQueryParams &AQueryParams);
+    static QString CaptureTimeIndexRange(const TLrQueryParams &AQueryParams);
 
     static void PrepareQuery(TLiteConnection &AConnection, TLiteQuery &AQuery);
     static int RunStatement(TLiteQuery &AQuery, const QString &ASQL);
     static QString ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList,
                                    const TLrListItemList &AMasterLensList);
+    // AIndexRange adds the wider capture-time condition that the index serves.
     static QString CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
-                                          const TLrListItemList &AMasterLensList);
+                                          const TLrListItemList &AMasterLensList, bool AIndexRange);
     static QString VolumePeriodFormat(const TLrQueryParams &AQueryParams);
 };

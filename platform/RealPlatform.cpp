@@ -205,7 +205,8 @@ int RealMessageDialog::Show(const TMessageDialogRequest &ARequest)
     box.setIcon(ToIcon(ARequest.DialogType));
     if (!ARequest.Caption.isEmpty())
         box.setWindowTitle(ARequest.Caption);
-    // Message texts carry file names and answers from the network: never markup.
+    // Message texts carry catalog values, file names and answers from the
+    // network: never markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(ARequest.Text);
     QMessageBox::StandardButtons buttons;

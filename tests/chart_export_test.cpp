@@ -290,6 +290,7 @@ TEST(ChartImages, ATabNeverShownSavesTheChartAsItsTabShowsIt)
         w.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
         w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
         ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
         QWidget *chart = w.ChartManager()->ChartFromChartName(name);
         ASSERT_NE(chart, nullptr);

@@ -99,6 +99,7 @@ TEST(HtmlReportBrowser, ThePageRendersWithEveryChartImageDecoded)
     w.resize(1200, 800);
     w.show();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
 
     QTemporaryDir out;

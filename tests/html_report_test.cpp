@@ -86,6 +86,7 @@ protected:
     void Open(const FixtureCatalog &ACatalog)
     {
         Window().OpenCatalogFile(ACatalog.Path());
+        WaitForRefresh(Window());
         ASSERT_TRUE(Window().LrDatabase()->CatalogLoaded());
     }
 
@@ -327,18 +328,23 @@ TEST_F(HtmlReportTest, ScopeAndFilteringRows)
 
     // A time span of the filter bar: its own combo texts, no singular form.
     w.cboQueryTimeSpan->setCurrentIndex(1);
+    WaitForRefresh(w);
     w.cboFilterTimeSpanType->setCurrentIndex(1);
+    WaitForRefresh(w);
     ASSERT_TRUE(Run());
     EXPECT_EQ(TableAfter(Page(), "<h2>Report Details</h2>").value(1),
               "<td width=\"250\">Report Scope:</td><td>Last " + w.cboFilterTimeSpanCount->currentText() + " Months</td>");
 
     // One date, and two of five cameras with every lens.
     w.calPickerStart->setDate(QDate(2021, 6, 1));
+    WaitForRefresh(w);
     w.cboQueryTimeSpan->setCurrentIndex(3);
+    WaitForRefresh(w);
     ASSERT_EQ(w.LrDatabase()->QueryParams().FilterKind(), TTSRQueryFilterTime::SpecifiedDate);
     for (const auto &camera : w.LrDatabase()->MasterCameraList)
         camera->SetSelected(camera->DisplayName() == "Alpha" || camera->DisplayName() == "Gamma");
     w.RefreshCatalogData();
+    WaitForRefresh(w);
     ASSERT_TRUE(Run());
     EXPECT_EQ(TableAfter(Page(), "<h2>Report Details</h2>"),
               QStringList({"<td width=\"250\">Report Date:</td><td>" + DateTimeToLocaleText(kNow) + "</td>",
@@ -390,7 +396,9 @@ TEST_F(HtmlReportTest, AFilterThatLeavesNoPhotos)
     Open(catalog);
     TfrmTSRMain &w = Window();
     w.calPickerStart->setDate(QDate(2001, 1, 1));
+    WaitForRefresh(w);
     w.cboQueryTimeSpan->setCurrentIndex(3);
+    WaitForRefresh(w);
     ASSERT_EQ(w.LrDatabase()->FileFormatTotal, 0);
     ASSERT_TRUE(Run());
     const QString page = Page();

@@ -17,6 +17,9 @@
 
 #include <climits>
 #include <ctime>
+
+#include <sys/wait.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 namespace {
@@ -340,6 +343,53 @@ TEST(OpenCatalog, FolderIsUntouched)
     }
 }
 
+namespace {
+
+// Leaves committed pages of one more photo in the catalog's -wal, as Lightroom
+// does when it ends without a checkpoint.
+void LeavePendingWalFrames(const QString &APath)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(APath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int on = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(db,
+                           "INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
+                           "VALUES ('wal-1', '2020-05-01T10:00:00', 'HEIC');"
+                           "INSERT INTO AgHarvestedExifMetadata (image, dateYear, dateMonth, dateDay) "
+                           "VALUES (last_insert_rowid(), 2020.0, 5.0, 1.0);",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    QFile::remove(APath + "-shm");
+    ASSERT_GT(QFileInfo(APath + "-wal").size(), 0);
+}
+
+// Leaves a hot journal beside a rollback-mode catalog: a child process changes
+// more pages than its cache holds, so that SQLite has written the journal and
+// part of the catalog, and dies before it commits.
+void LeaveHotJournal(const QString &APath)
+{
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(QFile::encodeName(APath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db,
+                     "PRAGMA cache_size=1; BEGIN;"
+                     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+                     "INSERT INTO Adobe_images (id_global, fileFormat) SELECT 'hot-' || i, 'RAW' FROM n;",
+                     nullptr, nullptr, nullptr);
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_GT(QFileInfo(APath + "-journal").size(), 0);
+}
+
+} // namespace
+
 // Lightroom closed without checkpointing: the committed pages in the -wal are
 // read, and the catalog and its -wal stay as they are (SQLite may add a -shm).
 TEST(OpenCatalog, WalFileIsReadAndLeftAlone)
@@ -347,24 +397,7 @@ TEST(OpenCatalog, WalFileIsReadAndLeftAlone)
     FixtureCatalog catalog;
     BuildMixedCatalog(catalog);
     ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
-    {
-        sqlite3 *db = nullptr;
-        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(catalog.Path()).constData(), &db, SQLITE_OPEN_READWRITE, nullptr),
-                  SQLITE_OK);
-        int on = 1;
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-        sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-        ASSERT_EQ(sqlite3_exec(db,
-                               "INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
-                               "VALUES ('wal-1', '2020-05-01T10:00:00', 'HEIC');"
-                               "INSERT INTO AgHarvestedExifMetadata (image, dateYear, dateMonth, dateDay) "
-                               "VALUES (last_insert_rowid(), 2020.0, 5.0, 1.0);",
-                               nullptr, nullptr, nullptr),
-                  SQLITE_OK);
-        sqlite3_close(db);
-    }
-    QFile::remove(catalog.Path() + "-shm");
-    ASSERT_TRUE(QFileInfo(catalog.Path() + "-wal").size() > 0);
+    LeavePendingWalFrames(catalog.Path());
     auto before = Snapshot(catalog.Folder());
 
     TLrDatabase db;
@@ -376,6 +409,89 @@ TEST(OpenCatalog, WalFileIsReadAndLeftAlone)
     auto after = Snapshot(catalog.Folder());
     after.remove(QFileInfo(catalog.Path()).fileName() + "-shm");
     EXPECT_EQ(after, before) << Describe(after);
+}
+
+// A catalog opened through a symbolic link is checked beside the file the link
+// points to: its pending -wal is read and Lightroom's lock file is seen.
+TEST(OpenCatalog, SymbolicLinkIsCheckedBesideTheRealFile)
+{
+    for (const bool locked : {false, true}) {
+        SCOPED_TRACE(locked ? "locked" : "pending -wal");
+        FixtureCatalog catalog(QStringLiteral("y.lrcat"));
+        BuildMixedCatalog(catalog);
+        ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
+        LeavePendingWalFrames(catalog.Path());
+        if (locked)
+            WriteBytes(catalog.Path() + ".lock", "");
+        QTemporaryDir linkDir;
+        const QString link = linkDir.filePath("c.lrcat");
+        ASSERT_TRUE(QFile::link(catalog.Path(), link));
+
+        TLrDatabase db;
+        if (locked) {
+            EXPECT_EQ(db.OpenCatalog(link), TTSRDatabaseOpenResult::LockFilePresent);
+            continue;
+        }
+        ASSERT_EQ(db.OpenCatalog(link), TTSRDatabaseOpenResult::OpenSuccess) << db.LastError().toStdString();
+        EXPECT_EQ(db.CatalogFileName(), link) << "the catalog keeps the name the user gave";
+        db.GetPrimaryLists();
+        EXPECT_EQ(db.FileFormatTotal, 11) << "the photo in the -wal counts";
+        db.CloseCatalog();
+        EXPECT_FALSE(QFileInfo::exists(link + "-shm"));
+        EXPECT_FALSE(QFileInfo::exists(link + "-wal"));
+    }
+}
+
+TEST(OpenCatalog, SQLiteRefusalsAreToldInTheUsersWords)
+{
+    // A catalog whose last write never finished.
+    {
+        FixtureCatalog catalog;
+        BuildMixedCatalog(catalog);
+        LeaveHotJournal(catalog.Path());
+        const QString journal = Snapshot(catalog.Folder()).value(QStringLiteral("Fixture Catalog.lrcat-journal"));
+        TLrDatabase db;
+        EXPECT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::UnknownError);
+        EXPECT_EQ(db.LastError(), "The catalog has an unfinished write that Lightroom must finish. Open the catalog "
+                                  "in Lightroom once, close Lightroom and try again.");
+        EXPECT_EQ(Snapshot(catalog.Folder()).value(QStringLiteral("Fixture Catalog.lrcat-journal")), journal)
+            << "the journal is left for Lightroom";
+    }
+    // A catalog that another program holds locked: waited for, then refused.
+    {
+        FixtureCatalog catalog;
+        BuildMixedCatalog(catalog);
+        sqlite3 *holder = nullptr;
+        ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(catalog.Path()).constData(), &holder, SQLITE_OPEN_READWRITE,
+                                  nullptr),
+                  SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+        TLrDatabase db;
+        EXPECT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::UnknownError);
+        EXPECT_EQ(db.LastError(), "The catalog is in use by another program. Close that program and try again.");
+        sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+        sqlite3_close(holder);
+        EXPECT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess) << "once the lock is gone";
+    }
+}
+
+TEST(OpenCatalog, WalCatalogInAFolderWithoutWritePermissionSaysSo)
+{
+    TESSARO_RUN_UNPRIVILEGED();
+    FixtureCatalog catalog;
+    BuildMixedCatalog(catalog);
+    ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
+    LeavePendingWalFrames(catalog.Path());
+    QFile::setPermissions(catalog.Folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    QFile probe(catalog.Folder() + "/probe");
+    ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "running with privileges: proves nothing";
+
+    TLrDatabase db;
+    EXPECT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::UnknownError);
+    EXPECT_EQ(db.LastError(), "The catalog has a write-ahead log beside it, so its folder must be writable to read "
+                              "it. Make the folder writable, or copy the catalog with its \"-wal\" file to a "
+                              "writable folder, and try again.");
+    QFile::setPermissions(catalog.Folder(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 // ---------------------------------------------------------------- catalog facts

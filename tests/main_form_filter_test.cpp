@@ -21,6 +21,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include "CatalogWindowHarness.h"
+
 #include <memory>
 
 namespace {
@@ -73,8 +75,11 @@ TEST_F(MainFormFilterTest, ControlsBecomeQueryParameters)
     const QDate a(2024, 3, 1), b(2024, 2, 1);
 
     w->cboQueryTimeSpan->setCurrentIndex(1);
+    WaitForRefresh(*w);
     w->cboFilterTimeSpanCount->setCurrentIndex(2);
+    WaitForRefresh(*w);
     w->cboFilterTimeSpanType->setCurrentIndex(1);
+    WaitForRefresh(*w);
     w->UpdateQueryParams();
     EXPECT_EQ(params.FilterKind(), TTSRQueryFilterTime::Months);
     EXPECT_EQ(params.TimeValue(), 3);
@@ -82,6 +87,7 @@ TEST_F(MainFormFilterTest, ControlsBecomeQueryParameters)
     // All dates: no count, the dates stay.
     const QDateTime keptStart = params.StartDate();
     w->cboQueryTimeSpan->setCurrentIndex(0);
+    WaitForRefresh(*w);
     w->UpdateQueryParams();
     EXPECT_EQ(params.FilterKind(), TTSRQueryFilterTime::None);
     EXPECT_EQ(params.TimeValue(), 0);
@@ -89,8 +95,11 @@ TEST_F(MainFormFilterTest, ControlsBecomeQueryParameters)
 
     // Between dates given the wrong way round: swapped in the parameters only.
     w->cboQueryTimeSpan->setCurrentIndex(2);
+    WaitForRefresh(*w);
     w->calPickerStart->setDate(a);
+    WaitForRefresh(*w);
     w->calPickerEnd->setDate(b);
+    WaitForRefresh(*w);
     w->UpdateQueryParams();
     EXPECT_EQ(params.FilterKind(), TTSRQueryFilterTime::BetweenDates);
     EXPECT_EQ(params.StartDate().date(), b);
@@ -101,6 +110,7 @@ TEST_F(MainFormFilterTest, ControlsBecomeQueryParameters)
 
     // One date: both ends on the first picker's day, the second picker hidden.
     w->cboQueryTimeSpan->setCurrentIndex(3);
+    WaitForRefresh(*w);
     w->UpdateQueryParams();
     EXPECT_EQ(params.FilterKind(), TTSRQueryFilterTime::SpecifiedDate);
     EXPECT_EQ(params.StartDate().date(), a);
@@ -110,10 +120,12 @@ TEST_F(MainFormFilterTest, ControlsBecomeQueryParameters)
 
     // A date change follows into the parameters even without a catalog.
     w->calPickerStart->setDate(QDate(2020, 1, 2));
+    WaitForRefresh(*w);
     EXPECT_EQ(params.StartDate().date(), QDate(2020, 1, 2));
     // ... but not while changes are deferred.
     w->FDeferQueryChange = true;
     w->calPickerStart->setDate(QDate(2021, 1, 2));
+    WaitForRefresh(*w);
     EXPECT_EQ(params.StartDate().date(), QDate(2020, 1, 2));
 }
 
@@ -132,6 +144,7 @@ TEST_F(MainFormFilterTest, GearFilterNarrowsTheCatalogAndSaysSo)
     }
     TfrmTSRMain *w = window.get();
     w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
     EXPECT_EQ(w->lblFiltered->text(), "(All Cameras, All Lenses)");
 
@@ -144,6 +157,7 @@ TEST_F(MainFormFilterTest, GearFilterNarrowsTheCatalogAndSaysSo)
     w->btnCamerasSelectNone->click();
     w->btnLensesSelectNone->click();
     w->btnApplyFiltering->click();
+    WaitForRefresh(*w);
     ASSERT_EQ(fakes->Messages.Shown.size(), 1);
     EXPECT_EQ(fakes->Messages.Shown.at(0).Text, "You must select at least one camera or one lens to use filtering.");
     EXPECT_EQ(w->DisplayMode(), TTSRDisplayMode::FilterView);
@@ -152,6 +166,7 @@ TEST_F(MainFormFilterTest, GearFilterNarrowsTheCatalogAndSaysSo)
     w->lstCameras->item(0)->setCheckState(Qt::Checked);
     w->lstCameras->item(2)->setCheckState(Qt::Checked);
     w->btnApplyFiltering->click();
+    WaitForRefresh(*w);
     EXPECT_EQ(w->DisplayMode(), TTSRDisplayMode::CatalogView);
     EXPECT_EQ(w->lblFiltered->text(), "(2 Cameras, All Lenses)");
     EXPECT_TRUE(w->LrDatabase()->MasterCameraList[0]->Selected());
@@ -177,8 +192,11 @@ TEST_F(MainFormFilterTest, GearFilterNarrowsTheCatalogAndSaysSo)
     // A change of the time span while a catalog is open re-queries at once.
     w->btnCancelFiltering->click();
     w->cboQueryTimeSpan->setCurrentIndex(2);
+    WaitForRefresh(*w);
     w->calPickerStart->setDate(QDate(2021, 6, 1));
+    WaitForRefresh(*w);
     w->calPickerEnd->setDate(QDate(2021, 6, 2));
+    WaitForRefresh(*w);
     EXPECT_EQ(w->LrDatabase()->QueryParams().FilterKind(), TTSRQueryFilterTime::BetweenDates);
     EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), "1") << "of the two days only the first is a chosen camera's";
 }

@@ -110,6 +110,7 @@ TEST(OpenCatalogFile, ResultsThroughTheWindow)
         WindowHarness h;
         TfrmTSRMain &w = h.Window();
         w.OpenCatalogFile(c.path);
+        WaitForRefresh(w);
         if (c.message) {
             ASSERT_EQ(h.Errors().size(), 1) << c.path.toStdString();
             EXPECT_TRUE(h.Errors().first().startsWith(QString::fromUtf8(c.message)));
@@ -142,8 +143,10 @@ TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(good.Path());
+    WaitForRefresh(w);
     ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     w.OpenCatalogFile(good.Path() + ".gone");
+    WaitForRefresh(w);
     EXPECT_EQ(h.Errors(), QStringList{"Could not find file.\n\n" + good.Path() + ".gone"});
     EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
     EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
@@ -173,6 +176,7 @@ TEST(OpenCatalogFile, ADamagedCatalogIsClosedAndTheWelcomeViewReturns)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(damaged.Path());
+    WaitForRefresh(w);
     ASSERT_EQ(h.Errors().size(), 1);
     EXPECT_TRUE(h.Errors().first().contains("isoSpeedRating")) << h.Errors().first().toStdString();
     EXPECT_TRUE(h.Errors().first().endsWith("\n\n" + damaged.Path()));
@@ -187,6 +191,7 @@ TEST(OpenCatalogFile, ADamagedCatalogIsClosedAndTheWelcomeViewReturns)
     FixtureCatalog good;
     FillSmallCatalog(good);
     w.OpenCatalogFile(good.Path());
+    WaitForRefresh(w);
     EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     EXPECT_EQ(h.Errors().size(), 1);
 }
@@ -230,6 +235,7 @@ TEST(DropOpen, OpensTheFirstDroppedFileAfterTheDelay)
         EXPECT_TRUE(QTest::qWaitFor([&] { return w.LrDatabase()->CatalogLoaded(); }, 10000)) << c.label;
         EXPECT_EQ(w.LrDatabase()->CatalogFileName(), c.expected) << c.label;
         EXPECT_FALSE(w.timerDelayLoad->isActive()) << "fires once per drop";
+        WaitForRefresh(w);
         EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     }
 }

@@ -78,6 +78,7 @@ TEST(SummaryTabs, TopThreeWithSharesAndGaps)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
     ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     EXPECT_EQ(w.tbcMain->currentWidget(), w.tiOverview);
@@ -126,6 +127,7 @@ TEST(SummaryTabs, NoCamerasShowsNotAvailableAndTheNoResultsLabels)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
     EXPECT_EQ(w.lblCameraSummaryTotal->text(), "0");
     EXPECT_EQ(w.lblCameraSummaryFavoriteISO->text(), "N/A");
@@ -165,6 +167,7 @@ TEST(SummaryTabs, ShowTopNLimitsTheUsagePie)
         WindowHarness h;
         TfrmTSRMain &w = h.Window();
         w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
         ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
         const QStringList summaryBefore = SliceLabels(w.chtCameraSummary);
         w.cboCameraUsageItems->setCurrentIndex(c.comboIndex == 2 ? 1 : 2); // move off first
@@ -188,6 +191,7 @@ TEST(BarCharts, IsoOrderUsageAndSelection)
     w.cboCameraDetailsISOUsageItems->setCurrentIndex(1); // "Show Top 3 ISO Values"
     w.cboCameraDetailsISOUsageOrder->setCurrentIndex(0);
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
 
     EXPECT_EQ(PointTexts(w.chtISOUsage), (QStringList{"100", "200", "400"}));
@@ -226,6 +230,7 @@ TEST(BarCharts, ApertureAndFocalLengthCombos)
     w.cboLensDetailsApertureItems->setCurrentIndex(0);    // "Show All f-stops"
     w.cboLensDetailsFocalLengthItems->setCurrentIndex(0); // "Show Top 3 Focal Lengths"
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
     EXPECT_EQ(PointTexts(w.chtApertureUsage), (QStringList{"f/2", "f/2.8", "f/4", "f/8"}));
     EXPECT_EQ(w.chtApertureUsage->XAxisTitle(), "f-stop");
@@ -266,6 +271,7 @@ TEST(PhotoVolumes, PagesOf24PointsAndTheReferencePoint)
         WindowHarness h;
         TfrmTSRMain &w = h.Window();
         w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
         ASSERT_TRUE(w.LrDatabase()->CatalogLoaded()) << c.rows;
         EXPECT_EQ(w.chtPhotoVolumes->Title(), "Monthly Photo Volumes");
         EXPECT_EQ(w.chtPhotoVolumes->XAxisTitle(), "Month/Year");
@@ -322,6 +328,7 @@ TEST(CatalogDetails, RatingsInEnglishAndGerman)
         QLocale::setDefault(c.locale);
         TfrmTSRMain &w = h.Window();
         w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
         ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
         QLabel *labels[] = {w.lblRating0, w.lblRating1, w.lblRating2, w.lblRating3, w.lblRating4, w.lblRating5};
         for (int k = 0; k <= 5; ++k)
@@ -338,6 +345,7 @@ TEST(CatalogDetails, CatalogFactsAndTheDriveSpacePie)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
     const qint64 size = w.LrDatabase()->FileSize();
     EXPECT_EQ(w.lblCatSpecValue1->text(), TzebFiles::GetFileSizeForDisplay(size) + " (" +
@@ -391,6 +399,7 @@ TEST(PhotoVolumes, TitlesFollowTheGroupingOfTheRows)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
     const QDateTime start(QDate(2024, 1, 1), QTime(0, 0));
     struct Case {
@@ -412,11 +421,16 @@ TEST(PhotoVolumes, TitlesFollowTheGroupingOfTheRows)
                                             : c.kind == TTSRQueryFilterTime::BetweenDates ? 2
                                                                                            : 3);
         w.cboFilterTimeSpanType->setCurrentIndex(1);
+        WaitForRefresh(w);
         w.cboFilterTimeSpanCount->setCurrentIndex(std::max(0, c.value - 1));
+        WaitForRefresh(w);
         w.calPickerStart->setDate(start.date());
+        WaitForRefresh(w);
         w.calPickerEnd->setDate(start.addDays(c.rangeDays).date());
+        WaitForRefresh(w);
         w.FDeferQueryChange = false;
         w.RefreshCatalogData();
+        WaitForRefresh(w);
         EXPECT_EQ(w.chtPhotoVolumes->Title(), c.title) << int(c.kind) << " " << c.value << " " << c.rangeDays;
         EXPECT_EQ(w.chtPhotoVolumes->XAxisTitle(), c.axis);
         EXPECT_TRUE(w.chtPhotoVolumes->isHidden());

@@ -139,6 +139,25 @@ TEST_F(MainFormTest, StartUpAndShutDownLogInOrderAndWriteTheirFiles)
     EXPECT_EQ(App, nullptr);
 }
 
+TEST_F(MainFormTest, WindowPositionsThatCannotBeWrittenAreLoggedAtShutDown)
+{
+    QStringList errors; // description|error message|information
+    TfrmTSRMain *w = Open();
+    // A folder where the position file should be: neither read nor written.
+    QDir().mkpath(App->FormPosFile());
+    const QString positions = App->FormPosFile();
+    App->SetLogEvent([&](TzebCustomApp *, TLogItem *AItem) {
+        if (AItem->EntryType() == TLogEntryType::letError)
+            errors << AItem->Description() + "|" + AItem->ErrorMessage() + "|" + AItem->Information();
+    });
+    w->close();
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    const QStringList parts = errors.at(0).split('|');
+    EXPECT_EQ(parts.at(0), "The window positions could not be written.");
+    EXPECT_FALSE(parts.at(1).isEmpty());
+    EXPECT_EQ(parts.at(2), positions);
+}
+
 TEST_F(MainFormTest, FirstStartShowsTheDefaults)
 {
     TfrmTSRMain *w = Open();

@@ -1,4 +1,5 @@
 #include <QDate>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 #include "FixtureCatalog.h"
@@ -128,7 +129,7 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
          kCameraSelect + "GROUP BY Camera ORDER BY COUNT(AgInternedExifCameraModel.value) DESC;"},
         {"iso", [&] { db.Iso(); },
          "SELECT AgHarvestedExifMetadata.isoSpeedRating, COUNT(AgHarvestedExifMetadata.isoSpeedRating) FROM "
-         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
          "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.isoSpeedRating ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;"},
         {"lenses by count ascending", [&] { db.Lenses(TTSRQuerySortType::QuerySortCount, true); },
@@ -138,22 +139,22 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
          "AgInternedExifLens.value ORDER BY COUNT(AgInternedExifLens.value) ASC;"},
         {"apertures by value", [&] { db.Apertures(false); },
          "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
-         "FROM AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
          "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.aperture ORDER BY AgHarvestedExifMetadata.aperture ASC;"},
         {"apertures by usage", [&] { db.Apertures(true); },
          "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
-         "FROM AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
          "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.aperture ORDER BY COUNT(AgHarvestedExifMetadata.aperture) DESC;"},
         {"focal lengths by value", [&] { db.FocalLengths(false); },
          "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
-         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
          "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.focalLength ORDER BY AgHarvestedExifMetadata.focalLength ASC;"},
         {"focal lengths by usage", [&] { db.FocalLengths(true); },
          "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
-         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
          "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.focalLength ORDER BY COUNT(AgHarvestedExifMetadata.focalLength) DESC;"},
         {"formats by name", [&] { db.Formats(false); },
@@ -173,12 +174,24 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
 
 TEST(StatisticsStatements, WhereClausesOfBothFamilies)
 {
-    const QString captureDays5 = "(date(Adobe_images.captureTime) > date('now','-5 days')) ";
+    // Each time condition comes with a wider one that an index can serve.
+    const auto captureSince = [](const QString &ASpan) {
+        return "(date(Adobe_images.captureTime) > date('now','-" + ASpan +
+               "')) AND Adobe_images.captureTime >= date('now','-" + ASpan + "', '-1 day') ";
+    };
+    const auto exifSince = [](const QString &ASpan) {
+        return " AND " + kExifDate + ">= Date('now', '-" + ASpan +
+               "')) AND AgHarvestedExifMetadata.dateYear >= CAST(strftime('%Y', 'now', '-" + ASpan +
+               "') AS INTEGER) - 1 ";
+    };
+    const QString captureDays5 = captureSince("5 days");
     const QString captureMarch =
-        R"((date(Adobe_images.captureTime) BETWEEN date("2021-03-05 00:00:00.000") AND date("2021-04-09 23:59:59")) )";
-    const QString exifDays5 = " AND " + kExifDate + ">= Date('now', '-5 days')) ";
-    const QString exifMarch =
-        " AND " + kExifDate + R"(BETWEEN date("2021-03-05 00:00:00") AND date("2021-04-09 23:59:59")) )";
+        R"((date(Adobe_images.captureTime) BETWEEN date("2021-03-05 00:00:00.000") AND date("2021-04-09 23:59:59")) )"
+        R"(AND Adobe_images.captureTime >= date("2021-03-05", '-1 day') AND Adobe_images.captureTime < date("2021-04-09", '+2 days') )";
+    const QString exifDays5 = exifSince("5 days");
+    const QString exifMarch = " AND " + kExifDate +
+                              R"(BETWEEN date("2021-03-05 00:00:00") AND date("2021-04-09 23:59:59")) )"
+                              "AND AgHarvestedExifMetadata.dateYear BETWEEN 2020 AND 2022 ";
     const QString twoCameras = "(AgInternedExifCameraModel.value IN ('Canon EOS R5', 'Nikon ''Z'' 9')) ";
     const QString twoLenses = "(AgInternedExifLens.value IN ('RF 50mm','Ünïcödé 35mm')) ";
 
@@ -211,14 +224,16 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
         {"dates and lenses", Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9)),
          {}, Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), exifMarch + " AND " + twoLenses,
          "WHERE " + captureMarch + " AND " + twoLenses},
-        {"years", Params(TTSRQueryFilterTime::Years, 3), {}, {}, " AND " + kExifDate + ">= Date('now', '-3 years')) ",
-         "WHERE (date(Adobe_images.captureTime) > date('now','-3 years')) "},
-        {"months", Params(TTSRQueryFilterTime::Months, 14), {}, {},
-         " AND " + kExifDate + ">= Date('now', '-14 months')) ",
-         "WHERE (date(Adobe_images.captureTime) > date('now','-14 months')) "},
+        {"years", Params(TTSRQueryFilterTime::Years, 3), {}, {}, exifSince("3 years"),
+         "WHERE " + captureSince("3 years")},
+        {"months", Params(TTSRQueryFilterTime::Months, 14), {}, {}, exifSince("14 months"),
+         "WHERE " + captureSince("14 months")},
         {"specified date", Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2009, 1, 2), QDate(2009, 1, 2)), {},
-         {}, " AND " + kExifDate + R"(BETWEEN date("2009-01-02 00:00:00") AND date("2009-01-02 23:59:59")) )",
-         R"(WHERE (date(Adobe_images.captureTime) BETWEEN date("2009-01-02 00:00:00.000") AND date("2009-01-02 23:59:59")) )"},
+         {},
+         " AND " + kExifDate + R"(BETWEEN date("2009-01-02 00:00:00") AND date("2009-01-02 23:59:59")) )"
+                               "AND AgHarvestedExifMetadata.dateYear BETWEEN 2008 AND 2010 ",
+         R"(WHERE (date(Adobe_images.captureTime) BETWEEN date("2009-01-02 00:00:00.000") AND date("2009-01-02 23:59:59")) )"
+         R"(AND Adobe_images.captureTime >= date("2009-01-02", '-1 day') AND Adobe_images.captureTime < date("2009-01-02", '+2 days') )"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,6 +252,84 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
     }
 }
 
+// The wider time conditions that serve the indexes must take exactly the
+// photos of the exact conditions: times with UTC offsets that date() moves to
+// another day, fractional seconds, times date() cannot read, stored years and
+// days with fractions that printf rounds.
+TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
+{
+    Catalog db;
+    const int camera = db.file.AddCamera("Camera");
+    const int lens = db.file.AddLens("Lens");
+    QStringList times = {"2021-03-04T23:30:00-05:00", "2021-03-05T01:00:00+14:00", "2021-03-04T12:00:00",
+                         "2021-03-05T00:00:00.999", "2021-04-09T23:00:00-03:00", "2021-04-10T05:00:00+08:00",
+                         "2021-04-09T23:59:59.5Z", "2021-04-10T00:00:00", "2021-03-05", "not a time",
+                         "2021-13-45T00:00:00", "2020-12-31T23:00:00-02:00", "2022-01-01T01:00:00+03:00"};
+    // Around the moments that the relative spans start from.
+    const QDate today = QDateTime::currentDateTimeUtc().date();
+    for (const QDate day : {today.addDays(-5), today.addMonths(-1), today.addYears(-1)})
+        for (int shift = -1; shift <= 1; ++shift)
+            for (const char *clock : {"T00:30:00+02:00", "T23:30:00-02:00", "T12:00:00.25"})
+                times << day.addDays(shift).toString(Qt::ISODate) + QString::fromLatin1(clock);
+    int n = 0;
+    for (const QString &time : times) {
+        FixturePhoto photo;
+        photo.captureTime = time;
+        photo.cameraModelRef = camera;
+        photo.lensRef = lens;
+        photo.isoSpeedRating = 100 * (n % 3 + 1);
+        photo.aperture = 2.0 + n % 4;
+        photo.focalLength = 35.0 + n % 5;
+        photo.rating = n % 6;
+        const QDate date = QDate::fromString(time.left(10), Qt::ISODate);
+        if (date.isValid()) {
+            // Stored with a fraction on every other photo: printf rounds it to the day shown.
+            const double fraction = n % 2 ? 0.4 : -0.4;
+            photo.dateYear = date.year() + (n % 3 == 0 ? fraction : 0.0);
+            photo.dateMonth = double(date.month());
+            photo.dateDay = date.day() + (n % 3 == 1 ? fraction : 0.0);
+        }
+        db.file.AddPhoto(photo);
+        ++n;
+    }
+
+    const QRegularExpression wider(QStringLiteral(
+        R"(AND (Adobe_images\.captureTime >= date\([^)]*\) (AND Adobe_images\.captureTime < date\([^)]*\) )?|)"
+        R"(AgHarvestedExifMetadata\.dateYear (>= CAST\(strftime\([^)]*\) AS INTEGER\) - 1|BETWEEN -?\d+ AND -?\d+) ))"));
+    // The volume statement keeps its exact condition alone (it shows any one
+    // photo's capture time, which the order of reading decides).
+    const auto statements = std::vector<std::function<QStringList()>>{
+        [&] { return db.Cameras(); },   [&] { return db.Iso(); },          [&] { return db.Lenses(); },
+        [&] { return db.Apertures(); }, [&] { return db.FocalLengths(); }, [&] { return db.Formats(); },
+        [&] { return db.Ratings(); }};
+    const TLrQueryParams cases[] = {
+        Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9)),
+        Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 5), QDate(2021, 3, 5)),
+        Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 4, 10), QDate(2021, 4, 10)),
+        Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 1, 1), QDate(2021, 12, 31)),
+        Params(TTSRQueryFilterTime::Days, 5),
+        Params(TTSRQueryFilterTime::Months, 1),
+        Params(TTSRQueryFilterTime::Years, 1),
+    };
+    int photosSeen = 0;
+    for (const TLrQueryParams &params : cases) {
+        SCOPED_TRACE(TTSRQuery::GetQueryDateParts(params, false, false).toStdString());
+        db.params = params;
+        for (const auto &statement : statements) {
+            const QStringList rows = statement();
+            QString exact = db.query.SQL();
+            exact.remove(wider);
+            ASSERT_NE(exact, db.query.SQL()) << "no wider condition in the statement";
+            db.query.SetSQL(exact);
+            db.query.Open();
+            EXPECT_EQ(rows, db.Rows(db.query.RecordCount())) << exact.toStdString();
+            if (!rows.isEmpty())
+                ++photosSeen;
+        }
+    }
+    EXPECT_GT(photosSeen, 0);
+}
+
 TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
 {
     const TLrQueryParams none = Params(TTSRQueryFilterTime::None);
@@ -246,7 +339,9 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(none, false, true), "WHERE ");
 
     const TLrQueryParams days = Params(TTSRQueryFilterTime::Days, 7);
-    const QString condition = kExifDate + ">= Date('now', '-7 days')) ";
+    const QString condition = kExifDate +
+                              ">= Date('now', '-7 days')) AND AgHarvestedExifMetadata.dateYear >= "
+                              "CAST(strftime('%Y', 'now', '-7 days') AS INTEGER) - 1 ";
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, false, false), condition);
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, true, false), " AND " + condition);
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, true, true), "WHERE  AND " + condition);

@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "CatalogWindowHarness.h"
+
 #include <memory>
 
 namespace {
@@ -81,6 +83,7 @@ TEST_F(TextReportTest, ReportLinesFollowTheOptions)
     w->chkReportIncludeFormatList->setChecked(false);
     w->chkReportIncludePercent->setChecked(true);
     w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
     TLrDatabase *db = w->LrDatabase();
     const QString rule(26, '-');
@@ -140,6 +143,7 @@ TEST_F(TextReportTest, SavingWritesTheMemoWithALineFeedAfterEveryLine)
 {
     TfrmTSRMain *w = window.get();
     w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
     w->memoLog->setPlainText("one\ntwo");
     QTemporaryDir dir;

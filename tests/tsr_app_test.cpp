@@ -1,5 +1,6 @@
 // The program's application object: what CreateApp sets up, the settings file
 // it reads at start-up and writes at shut-down, and TranslateAppDetails.
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QStandardPaths>
@@ -179,16 +180,27 @@ TEST_F(TTSRAppTest, DamagedSettingsFileKeepsWhatCameBeforeTheFault)
 
 TEST_F(TTSRAppTest, UnreadableOrForeignSettingsFilesLeaveTheDefaults)
 {
+    // Each is logged, kept beside as ".damaged" and replaced by a whole file at exit.
+    QByteArray huge = TTSRSettingsStream::Write(TTSRSettings());
+    huge.append(QByteArray(2 * 1024 * 1024, '\0'));
     const std::vector<QByteArray> files = {QByteArray(), QByteArray("TPF0"), QByteArray(5000, '\xff'),
-                                           QByteArray("[Settings]\nThemeKind=Dark\n")};
+                                           QByteArray("[Settings]\nThemeKind=Dark\n"), huge};
     for (const QByteArray &content : files) {
+        SCOPED_TRACE(content.left(20).toStdString());
         QDir(DataFolder).removeRecursively();
         WriteFile(DataFolder + "TSROptions.dat", content);
         CreateApp();
         EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Gray);
         EXPECT_EQ(App->Settings()->SettingsFileName(), DataFolder + "TSROptions.dat");
+        QStringList logged;
+        for (int i = 0; i < App->Log()->Count(); ++i)
+            logged << App->Log()->GetItem(i)->Description();
+        EXPECT_TRUE(logged.contains("The settings file could not be read whole.")) << logged.join('\n').toStdString();
+        EXPECT_EQ(ReadFile(DataFolder + "TSROptions.dat.damaged"), content);
         delete App;
         App = nullptr;
+        TTSRSettings reread;
+        EXPECT_TRUE(TTSRSettingsStream::Read(ReadFile(DataFolder + "TSROptions.dat"), reread).Complete);
     }
     // A folder where the file should be.
     QDir(DataFolder).removeRecursively();
@@ -297,3 +309,18 @@ TEST_F(TTSRAppTest, TranslateAppDetails)
 }
 
 } // namespace
+
+TEST_F(TTSRAppTest, StartUpRemovesTheTemporaryFilesOfAKilledSave)
+{
+    const QStringList stale = {DataFolder + "TSROptions.dat.q1w2e3", DataFolder + "TSRRecent.dat.Q1W2E3",
+                               DataFolder + "TSRPosition.dat.r4t5y6"};
+    for (const QString &path : stale) {
+        WriteFile(path, "partial");
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-1), QFileDevice::FileModificationTime));
+    }
+    CreateApp();
+    for (const QString &path : stale)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+}

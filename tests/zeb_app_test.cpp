@@ -332,6 +332,9 @@ TEST_F(AppTest, RecentListBytesToList)
         {"missing file in the middle", (a + "\n" + root.filePath("gone.lrcat") + "\n" + c + "\n").toUtf8(), {a, c}, bom},
         {"utf-16 little-endian", utf16(lf, true), {a, b, c}, QByteArray("\xFF\xFE")},
         {"utf-16 big-endian", utf16(lf, false), {a, b, c}, QByteArray("\xFE\xFF")},
+        {"unreadable line among readable ones", bom + (a + "\n/x\xFF.lrcat\n" + c + "\n").toUtf8(), {a, c}, bom},
+        {"cut character at the end", bom + (a + "\n").toUtf8() + "/x\xC3", {a}, bom},
+        {"utf-16 with a lone last byte", utf16(a + "\n", true) + QByteArray("x"), {a}, QByteArray("\xFF\xFE")},
         {"empty list", bom, {}, bom},
         {"empty file", QByteArray(), {}, bom},
     };
@@ -386,6 +389,36 @@ TEST_F(AppTest, RecentListThatIsNotTextIsAnErrorAndKeepsTheList)
     EXPECT_EQ(app.Log()->GetItem(at)->Information(), listFile);
     EXPECT_FALSE(app.Log()->GetItem(at)->ErrorMessage().isEmpty());
     EXPECT_FALSE(Descriptions(app.Log()).contains("Loaded RecentFiles List"));
+}
+
+TEST_F(AppTest, RecentListThatLosesUnreadableLinesSaysSo)
+{
+    const QString a = MakeFile("A.lrcat");
+    const QString listFile = home + "/.local/share/Q/T/mrulist.dat";
+    QDir().mkpath(QFileInfo(listFile).absolutePath());
+    WriteFile(listFile, "\xEF\xBB\xBF" + a.toUtf8() + "\n/x\xFF\n/y\xC3\x28\n");
+    TTestApp app(appDir);
+    app.InitializeAppFolders("Q", "T", true);
+    EXPECT_EQ(app.RecentFiles(), QStringList({a}));
+    const int at = Descriptions(app.Log()).indexOf("Unreadable RecentFiles Entries Dropped");
+    ASSERT_GE(at, 0);
+    EXPECT_EQ(app.Log()->GetItem(at)->EntryType(), TLogEntryType::letError);
+    EXPECT_TRUE(app.Log()->GetItem(at)->ErrorMessage().startsWith("2 line(s)"));
+    EXPECT_EQ(app.Log()->GetItem(at)->Information(), listFile);
+}
+
+TEST_F(AppTest, RecentPathWithALineBreakIsRefused)
+{
+    TTestApp app(appDir);
+    for (const QString &path : {QStringLiteral("/a/One\n/b.lrcat"), QStringLiteral("/a/Two\r.lrcat")}) {
+        const int before = app.Log()->Count();
+        EXPECT_FALSE(app.RecentFilesAdd(path));
+        EXPECT_TRUE(app.RecentFiles().isEmpty());
+        ASSERT_EQ(app.Log()->Count(), before + 1);
+        EXPECT_EQ(app.Log()->GetItem(before)->EntryType(), TLogEntryType::letError);
+        EXPECT_EQ(app.Log()->GetItem(before)->Description(), "RecentFiles Item Refused");
+        EXPECT_EQ(app.Log()->GetItem(before)->Information(), path);
+    }
 }
 
 TEST_F(AppTest, RecentListWithoutPermissions)

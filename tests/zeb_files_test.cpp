@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -192,10 +193,24 @@ TEST(TextFiles, InvalidUtf8IsReadAgainAsAscii)
 {
     QTemporaryDir dir;
     const QString file = dir.filePath("latin1.txt");
-    WriteBytes(file, QByteArray("caf\xE9 ok"));
-    QString content;
-    EXPECT_TRUE(TzebFiles::LoadTextFromFile(content, file));
-    EXPECT_EQ(content, QStringLiteral("caf? ok"));
+    // An invalid sequence anywhere, the end included, is a decoding failure.
+    const struct {
+        const char *label;
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"inside", QByteArray("caf\xE9 ok"), QStringLiteral("caf? ok")},
+        {"cut character at the end", QByteArray("ok \xE2\x82"), QStringLiteral("ok ??")},
+        {"cut character after a mark", QByteArray("\xEF\xBB\xBFok \xC3"), QStringLiteral("???ok ?")},
+        {"odd byte of UTF-16", QByteArray("\xFF\xFEo\0k\0!", 7), QString::fromLatin1("??o\0k\0!", 7)},
+    };
+    for (const auto &c : cases) {
+        WriteBytes(file, c.bytes);
+        QString content;
+        EXPECT_TRUE(TzebFiles::LoadTextFromFile(content, file)) << c.label;
+        EXPECT_EQ(content, c.text) << c.label;
+        EXPECT_EQ(TzebFiles::ReadAllText(file), c.text) << c.label;
+    }
 }
 
 TEST(TextFiles, FailureKeepsThePreviousContent)
@@ -530,3 +545,36 @@ TEST(Zip, ALinkAlreadyInTheFolderDoesNotCarryTheWriteOut)
     EXPECT_FALSE(QFileInfo::exists(dir.filePath("outside/x.txt")));
 }
 
+
+TEST(WriteFileAtomic, StaleTemporaryFilesOfAKilledSaveAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString target = dir.filePath("TSROptions.dat");
+    const QDateTime old = QDateTime::currentDateTime().addSecs(-3600);
+    const struct {
+        const char *name;
+        bool old;
+        bool removed;
+    } cases[] = {
+        {"TSROptions.dat.a1B2c3", true, true},   // left by a killed save
+        {"TSROptions.dat.Zz9Yy8", false, false}, // a save running now
+        {"TSROptions.dat.damaged", true, false},
+        {"TSROptions.dat.abc", true, false},
+        {"TSROptions.dat", true, false},
+        {"TSRRecent.dat.a1B2c3", true, false},
+    };
+    for (const auto &c : cases) {
+        WriteBytes(dir.filePath(c.name), "x");
+        if (c.old) {
+            QFile file(dir.filePath(c.name));
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(file.setFileTime(old, QFileDevice::FileModificationTime));
+        }
+    }
+    const QStringList removed = TzebFiles::RemoveStaleTemporaryFiles(target);
+    for (const auto &c : cases) {
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name;
+        EXPECT_EQ(removed.contains(dir.filePath(c.name)), c.removed) << c.name;
+    }
+}

@@ -183,3 +183,55 @@ TEST(IniFile, EraseAndDelete)
     ini.EraseSection("b");
     EXPECT_EQ(ini.Text(), QString("[A]\ny=2\n"));
 }
+
+// Lines the program does not change are written back byte for byte.
+TEST(IniFile, SavingKeepsTheBytesOfUnchangedLines)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("TSRPosition.dat");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+    } cases[] = {
+        {"bytes that are not UTF-8", "[Form \xFF\xFE]\nTop=1\nname=caf\xE9 \xC3\x28 \xED\xA0\x80 \xF0\x9F\x93\xB7\n\n[Main]\nTop=2\n"},
+        {"cut character at the end", "[Main]\nTop=2\nx=\xE2\x82\n"},
+        {"U+FEFF leading a line after the mark", "\xEF\xBB\xBF\xEF\xBB\xBF[NotASection]\n\n[Main]\nTop=2\n"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TzebIniFile ini;
+        ini.LoadFromBytes(c.bytes);
+        const QStringList sections = ini.ReadSections();
+        ASSERT_TRUE(ini.SaveToFile(path));
+        EXPECT_EQ(ReadFile(path), c.bytes);
+        // ... and read back the same after a change elsewhere.
+        ASSERT_TRUE(ini.WriteInteger("Main", "Top", 3));
+        ASSERT_TRUE(ini.SaveToFile(path));
+        TzebIniFile again;
+        ASSERT_TRUE(again.LoadFromFile(path));
+        EXPECT_EQ(again.ReadSections(), sections);
+        EXPECT_EQ(again.ReadInteger("Main", "Top", 0), 3);
+        ASSERT_TRUE(again.SaveToFile(path));
+        EXPECT_EQ(ReadFile(path).left(c.bytes.indexOf("[Main]")), c.bytes.left(c.bytes.indexOf("[Main]")));
+    }
+}
+
+TEST(IniFile, LineBreaksInANameOrValueAreRefused)
+{
+    TzebIniFile ini;
+    ini.WriteString("Main", "Top", "1");
+    const QString before = ini.Text();
+    const struct {
+        QString section, key, value;
+    } cases[] = {
+        {"Main", "Top", "2\n[Evil]\nTop=9"},
+        {"Main", "Top", "2\r"},
+        {"Main", "Le\nft", "2"},
+        {"Ma\r\nin", "Top", "2"},
+    };
+    for (const auto &c : cases) {
+        EXPECT_FALSE(ini.WriteString(c.section, c.key, c.value)) << c.value.toStdString();
+        EXPECT_EQ(ini.Text(), before);
+    }
+}

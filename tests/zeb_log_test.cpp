@@ -1,3 +1,4 @@
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -220,5 +221,18 @@ TEST(DateTimeText, ShortDateBlankLongTimeWithoutZone)
             EXPECT_FALSE(!quoted && ch == QLatin1Char('t')) << l.name().toStdString();
         }
         EXPECT_EQ(format, format.trimmed()) << l.name().toStdString();
+        // Nothing that framed or parted the zone is left: no empty brackets,
+        // no separator doubled or at either end.
+        const QString text = DateTimeToLocaleText(QDateTime(QDate(2021, 3, 4), QTime(13, 4, 5)), l);
+        const QString time = l.toString(QTime(13, 4, 5), format).simplified();
+        for (const char16_t *empty : {u"()", u"[]", u"\uFF08\uFF09", u"\uFF3B\uFF3D", u"( )", u"[ ]"})
+            EXPECT_FALSE(text.contains(QString::fromUtf16(empty))) << l.name().toStdString() << ": " << text.toStdString();
+        for (const QChar separator : {QChar(u','), QChar(0x060C), QChar(0x3001), QChar(0xFF0C)}) {
+            EXPECT_FALSE(time.startsWith(separator) || time.endsWith(separator))
+                << l.name().toStdString() << ": " << time.toStdString();
+            EXPECT_FALSE(time.contains(QString(separator) + separator) ||
+                         time.contains(QString(separator) + QLatin1Char(' ') + separator))
+                << l.name().toStdString() << ": " << time.toStdString();
+        }
     }
 }

@@ -1,7 +1,10 @@
 // Measures how long the main window takes from being asked to open a catalog
 // to the first paint of its catalog view, and how much of that the catalog's
 // statements take by themselves (opening the catalog with its master lists,
-// then the eight statistics lists), measured on a database object of their own.
+// then the eight statistics lists), measured on a database object of their own;
+// the first paint and the statistics when the catalog is named at the start,
+// and the longest time the event loop was blocked (a 10 ms timer's worst
+// lateness) during an open and during filter changes.
 //
 //   catalog_view_timing [--runs N] CATALOG
 //
@@ -22,6 +25,9 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <QThread>
+#include <QTimer>
+#include <QComboBox>
+#include <QDateEdit>
 
 #include <algorithm>
 #include <cstdio>
@@ -50,6 +56,59 @@ protected:
 
 private:
     const QElapsedTimer *FClock = nullptr;
+    qint64 FPaintedAt = -1;
+};
+
+// A 10 ms timer that notes how late it fires: the longest time the event
+// loop was blocked since Reset.
+class TLatenessProbe : public QObject
+{
+public:
+    TLatenessProbe()
+    {
+        FTimer.setTimerType(Qt::PreciseTimer);
+        FTimer.setInterval(10);
+        connect(&FTimer, &QTimer::timeout, this, [this] {
+            const double gap = static_cast<double>(FSince.nsecsElapsed()) / 1e6;
+            FWorst = std::max(FWorst, gap - 10.0);
+            FSince.start();
+        });
+        FSince.start();
+        FTimer.start();
+    }
+    void Reset()
+    {
+        FWorst = 0;
+        FSince.start();
+    }
+    // The longest wait including the one still open.
+    double WorstMs() const { return std::max(FWorst, static_cast<double>(FSince.nsecsElapsed()) / 1e6 - 10.0); }
+
+private:
+    QTimer FTimer;
+    QElapsedTimer FSince;
+    double FWorst = 0;
+};
+
+// Notes the first paint of any widget of one window.
+class TWindowPaintWatch : public QObject
+{
+public:
+    TWindowPaintWatch(QWidget *AWindow, const QElapsedTimer *AClock) : FWindow(AWindow), FClock(AClock) {}
+    qint64 PaintedAt() const { return FPaintedAt; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && FPaintedAt < 0 && AWatched->isWidgetType() &&
+            static_cast<QWidget *>(AWatched)->window() == FWindow)
+            FPaintedAt = FClock->nsecsElapsed();
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    QWidget *FWindow;
+    const QElapsedTimer *FClock;
     qint64 FPaintedAt = -1;
 };
 
@@ -89,38 +148,72 @@ int main(int argc, char *argv[])
     }
     const QString catalog = QFileInfo(args.first()).absoluteFilePath();
 
+    // Started as from a command line that names the catalog: the window's
+    // first paint, then its statistics painted.
+    TLatenessProbe probe;
+    QElapsedTimer start;
+    start.start();
     TfrmTSRMain window;
+    window.SetCommandLine({QCoreApplication::applicationFilePath(), catalog});
     App->Settings()->SetShowAnimations(false);
     // A measurement sends nothing over the network: no update check at activation.
     App->Settings()->SetUpdateCheckPeriod(TzebUpdateCheckPeriod::UpdateCheckNone);
-    window.show();
-    QElapsedTimer settle;
-    settle.start();
-    while (settle.elapsed() < 500)
-        QApplication::processEvents(QEventLoop::AllEvents, 50);
-
+    TWindowPaintWatch firstPaint(&window, &start);
+    QCoreApplication::instance()->installEventFilter(&firstPaint);
     TPaintWatch watch;
     window.tiOverview->installEventFilter(&watch);
+    watch.Arm(&start);
+    probe.Reset();
+    window.show();
+    while ((watch.PaintedAt() < 0 || window.Busy()) && start.elapsed() < 120000)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double startBlocked = probe.WorstMs();
+    QCoreApplication::instance()->removeEventFilter(&firstPaint);
+    if (watch.PaintedAt() < 0) {
+        std::fprintf(stderr, "the catalog named on the command line was never shown\n");
+        return 1;
+    }
+    const double startFirstPaint = firstPaint.PaintedAt() / 1e6, startStatistics = watch.PaintedAt() / 1e6;
     // Each run times the window and then the statements alone, one after the
     // other, so that both see the same load on the machine.
-    std::vector<double> toPaint, toReturn, statements, openOnly, shares, fills;
+    std::vector<double> toPaint, toReturn, statements, openOnly, shares, fills, openBlocked, filterBlocked,
+        filterDone;
     QElapsedTimer clock;
     for (int run = 0; run < runs; ++run) {
         window.CloseCatalog();
         QApplication::processEvents();
         clock.start();
         watch.Arm(&clock);
+        probe.Reset();
         window.OpenCatalogFile(catalog);
         const qint64 returned = clock.nsecsElapsed();
         if (!window.LrDatabase()->CatalogLoaded()) {
             std::fprintf(stderr, "the catalog did not open: %s\n", qPrintable(window.LrDatabase()->LastError()));
             return 1;
         }
-        while (watch.PaintedAt() < 0 && clock.elapsed() < 120000)
+        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < 120000)
             QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (watch.PaintedAt() < 0) {
             std::fprintf(stderr, "the catalog view was never painted\n");
             return 1;
+        }
+        openBlocked.push_back(probe.WorstMs());
+
+        // A filter change to one year and back, as the filter bar makes it.
+        for (const int span : {2, 0}) {
+            QElapsedTimer change;
+            change.start();
+            probe.Reset();
+            if (span == 2) {
+                window.calPickerStart->setDate(QDate(2020, 1, 1));
+                window.calPickerEnd->setDate(QDate(2020, 12, 31));
+            }
+            window.cboQueryTimeSpan->setCurrentIndex(span);
+            while (window.Busy() && change.elapsed() < 120000)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            QApplication::processEvents();
+            filterBlocked.push_back(probe.WorstMs());
+            filterDone.push_back(change.nsecsElapsed() / 1e6);
         }
         toReturn.push_back(returned / 1e6);
         toPaint.push_back(watch.PaintedAt() / 1e6);
@@ -153,6 +246,15 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     out << "catalog: " << catalog << "\n"
         << "platform: " << QApplication::platformName() << ", runs: " << runs << "\n"
+        << "started with the catalog named: first paint " << QString::number(startFirstPaint, 'f', 1)
+        << " ms, statistics painted " << QString::number(startStatistics, 'f', 1) << " ms, event loop blocked at most "
+        << QString::number(startBlocked, 'f', 1) << " ms\n"
+        << "event loop blocked at most (median of the runs' worst): open "
+        << QString::number(Median(openBlocked), 'f', 1) << " ms, filter change "
+        << QString::number(Median(filterBlocked), 'f', 1) << " ms (worst of all: "
+        << QString::number(*std::max_element(openBlocked.begin(), openBlocked.end()), 'f', 1) << " / "
+        << QString::number(*std::max_element(filterBlocked.begin(), filterBlocked.end()), 'f', 1) << " ms)\n"
+        << "filter change to its statistics (median): " << QString::number(Median(filterDone), 'f', 1) << " ms\n"
         << "open to first paint of the catalog view (median): " << QString::number(paint, 'f', 1) << " ms\n"
         << "  OpenCatalogFile returned after (median): " << QString::number(Median(toReturn), 'f', 1) << " ms\n"
         << "  filling the tabs and charts from the lists (median): " << QString::number(Median(fills), 'f', 1)

@@ -1,11 +1,13 @@
 // Measures opening and refreshing a catalog through TLrDatabase against the very
-// same statement texts run straight through the SQLite C API, and the peak
-// memory that takes.
+// same statement texts run straight through the SQLite C API, one after another
+// on one connection and all at once on a connection each, and the peak memory
+// that takes; then a refresh narrowed to one year the same way.
 //
-//   tsr_benchmark [--runs N] CATALOG      medians, ratio ours/raw, peak memory
+//   tsr_benchmark [--runs N] [--year YYYY] CATALOG   medians, ratios, peak memory
 //   tsr_benchmark --detail CATALOG        also each statement alone, ours/raw
-//   tsr_benchmark --dump CATALOG          every list after one refresh
+//   tsr_benchmark --dump [--year YYYY] CATALOG   every list after one refresh
 //
+// A catalog that cannot be opened or read ends the run with its error and exit code 1.
 // The catalog is only read, exactly as the program reads it.
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -23,6 +25,7 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -85,8 +88,8 @@ double TimeMs(const std::function<void()> &AWork, std::vector<double> *ACpuMs = 
     return wall;
 }
 
-// The statement texts of one refresh, in the order GetPrimaryLists runs them,
-// as TTSRQuery builds them for the database's current filters.
+// The statement texts of one refresh, in the order GetPrimaryLists builds the
+// lists, as TTSRQuery builds them for the database's current filters.
 QStringList RefreshStatements(TLrDatabase &ADb)
 {
     TLiteConnection connection;
@@ -115,6 +118,19 @@ QStringList RefreshStatements(TLrDatabase &ADb)
     return texts;
 }
 
+// The statements that opening the catalog runs before a refresh: its facts,
+// then the master camera and lens lists (the unnarrowed camera and lens statements).
+QStringList OpenStatements(TLrDatabase &ADb, const QStringList &AUnfilteredRefresh)
+{
+    TLiteConnection connection;
+    connection.SetDatabase(ADb.CatalogFileName());
+    connection.SetUriParameters(TLrDatabase::ReadOnlyUriParameters(ADb.CatalogFileName()));
+    connection.Connect();
+    TLiteQuery query;
+    TTSRQuery::GetCatalogInfo(connection, query);
+    return {query.SQL(), AUnfilteredRefresh.at(0), AUnfilteredRefresh.at(2)};
+}
+
 // Prepare, step every row, finalize: the least any program can do.
 bool RunRaw(sqlite3 *ADb, const QStringList &ATexts, qint64 &ARows)
 {
@@ -135,6 +151,54 @@ bool RunRaw(sqlite3 *ADb, const QStringList &ATexts, qint64 &ARows)
         }
     }
     return true;
+}
+
+// Read-only raw connections opened as the program opens its own.
+class TRawConnections
+{
+public:
+    TRawConnections(const QString &APath, int ACount)
+    {
+        const QByteArray uri = TLiteConnection::FileUri(APath, TLrDatabase::ReadOnlyUriParameters(APath));
+        for (int i = 0; i < ACount; ++i) {
+            sqlite3 *db = nullptr;
+            if (sqlite3_open_v2(uri.constData(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
+                std::fprintf(stderr, "raw open failed: %s\n", sqlite3_errmsg(db));
+                sqlite3_close(db);
+                FOk = false;
+                return;
+            }
+            sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+            FHandles.push_back(db);
+        }
+    }
+    ~TRawConnections()
+    {
+        for (sqlite3 *db : FHandles)
+            sqlite3_close(db);
+    }
+    bool Ok() const { return FOk; }
+    sqlite3 *At(int AIndex) const { return FHandles.at(static_cast<size_t>(AIndex)); }
+
+private:
+    std::vector<sqlite3 *> FHandles;
+    bool FOk = true;
+};
+
+// Every statement at once, each on its own connection and thread.
+bool RunRawAtOnce(const TRawConnections &AConnections, const QStringList &ATexts)
+{
+    std::vector<std::thread> threads;
+    std::vector<char> ok(static_cast<size_t>(ATexts.size()), 1);
+    for (int i = 0; i < ATexts.size(); ++i) {
+        threads.emplace_back([&, i] {
+            qint64 rows = 0;
+            ok[static_cast<size_t>(i)] = RunRaw(AConnections.At(i), {ATexts.at(i)}, rows) ? 1 : 0;
+        });
+    }
+    for (auto &thread : threads)
+        thread.join();
+    return std::all_of(ok.begin(), ok.end(), [](char AOk) { return AOk != 0; });
 }
 
 QString Number(double AValue)
@@ -176,9 +240,136 @@ void Dump(TLrDatabase &ADb)
     DumpList("RatingList", ADb.RatingList, nullptr);
 }
 
+// One line of the table: the program's path against the same statements
+// one after another and all at once, through the raw C API.
+void PrintRow(const QString &AName, const std::vector<double> &AOurs, const std::vector<double> &ASequential,
+              const std::vector<double> &AAtOnce)
+{
+    const double ours = Median(AOurs), sequential = Median(ASequential), atOnce = Median(AAtOnce);
+    Out() << QStringLiteral("%1 %2 ms   raw one after another %3 ms   raw at once %4 ms   ratio %5 / %6\n")
+                 .arg(AName, -26)
+                 .arg(ours, 8, 'f', 1)
+                 .arg(sequential, 8, 'f', 1)
+                 .arg(atOnce, 8, 'f', 1)
+                 .arg(sequential > 0 ? ours / sequential : 0, 0, 'f', 3)
+                 .arg(atOnce > 0 ? ours / atOnce : 0, 0, 'f', 3);
+}
+
+int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYear)
+{
+    const qint64 emptyKiB = StatusKiB("VmRSS");
+    ResetPeak();
+
+    TLrDatabase db;
+    const auto open = [&] {
+        if (db.OpenCatalog(APath) != TTSRDatabaseOpenResult::OpenSuccess) {
+            std::fprintf(stderr, "cannot open: %s\n", qPrintable(db.LastError()));
+            return false;
+        }
+        return true;
+    };
+    const auto setFilter = [&](bool AFiltered) {
+        TLrQueryParams params;
+        if (AFiltered)
+            params.SetAll(TTSRQueryFilterTime::BetweenDates, 0, QDateTime(QDate(AFilterYear, 1, 1), QTime(0, 0)),
+                          QDateTime(QDate(AFilterYear, 12, 31), QTime(0, 0)));
+        db.SetQueryParams(params);
+    };
+    if (ADump) {
+        if (!open())
+            return 1;
+        setFilter(AFilterYear > 0);
+        db.GetPrimaryLists();
+        Dump(db);
+        return 0;
+    }
+    if (!open())
+        return 1;
+    const QStringList refresh = RefreshStatements(db);
+    const QStringList opening = OpenStatements(db, refresh);
+    // What the program runs for open + refresh: the open's three statements,
+    // then the refresh's without the camera and lens statements it shares.
+    QStringList openAndRefresh = opening;
+    for (int i = 0; i < refresh.size(); ++i)
+        if (i != 0 && i != 2)
+            openAndRefresh << refresh.at(i);
+    db.GetPrimaryLists();
+    const int photos = db.FileFormatTotal;
+    if (AFilterYear <= 0)
+        AFilterYear = 2020; // inside the sample catalogs' years
+    setFilter(true);
+    const QStringList filtered = RefreshStatements(db);
+    setFilter(false);
+
+    TRawConnections raw(APath, static_cast<int>(std::max(openAndRefresh.size(), filtered.size())));
+    if (!raw.Ok())
+        return 1;
+
+    // One round of each first, so all start with the file in the OS cache;
+    // then alternate them so that none profits from running later.
+    qint64 rows = 0;
+    if (!RunRaw(raw.At(0), openAndRefresh, rows) || !RunRawAtOnce(raw, openAndRefresh))
+        return 1;
+    std::vector<double> ours, sequential, atOnce, oursFiltered, sequentialFiltered, atOnceFiltered;
+    for (int i = 0; i < ARuns; ++i) {
+        bool ok = true;
+        ours.push_back(TimeMs([&] {
+            ok = open();
+            if (ok)
+                db.GetPrimaryLists();
+        }));
+        sequential.push_back(TimeMs([&] { ok = ok && RunRaw(raw.At(0), openAndRefresh, rows); }));
+        atOnce.push_back(TimeMs([&] { ok = ok && RunRawAtOnce(raw, openAndRefresh); }));
+        setFilter(true);
+        oursFiltered.push_back(TimeMs([&] { db.GetPrimaryLists(); }));
+        setFilter(false);
+        sequentialFiltered.push_back(TimeMs([&] { ok = ok && RunRaw(raw.At(0), filtered, rows); }));
+        atOnceFiltered.push_back(TimeMs([&] { ok = ok && RunRawAtOnce(raw, filtered); }));
+        if (!ok)
+            return 1;
+    }
+    if (ADetail) {
+        // Each statement alone: through our query layer and straight through SQLite.
+        TLiteConnection connection;
+        connection.SetDatabase(APath);
+        connection.SetUriParameters(TLrDatabase::ReadOnlyUriParameters(APath));
+        connection.Connect();
+        TLiteQuery query;
+        query.SetConnection(&connection);
+        for (const QString &text : openAndRefresh + filtered) {
+            std::vector<double> layer, plain;
+            for (int i = 0; i < ARuns; ++i) {
+                layer.push_back(TimeMs([&] {
+                    query.SetSQL(text);
+                    query.Open();
+                    query.Close();
+                }));
+                plain.push_back(TimeMs([&] { RunRaw(raw.At(0), {text}, rows); }));
+            }
+            Out() << QString::number(Median(layer), 'f', 1) << " ms / " << QString::number(Median(plain), 'f', 1)
+                  << " ms: " << text.left(90) << "\n";
+        }
+    }
+    const qint64 peakKiB = StatusKiB("VmHWM");
+
+    Out() << "catalog: " << APath << " (" << db.FileSize() << " bytes, " << photos
+          << " photos counted by the file-format list)\n"
+          << "runs: " << ARuns << " (medians), " << std::thread::hardware_concurrency() << " hardware threads\n"
+          << "ratio: the program / raw one after another, the program / raw at once\n";
+    PrintRow(QStringLiteral("open + refresh (%1 st.)").arg(openAndRefresh.size()), ours, sequential, atOnce);
+    PrintRow(QStringLiteral("refresh, year %1 (%2 st.)").arg(AFilterYear).arg(filtered.size()), oursFiltered,
+             sequentialFiltered, atOnceFiltered);
+    Out() << "peak RSS above the empty process: "
+          << QString::number(static_cast<double>(peakKiB - emptyKiB) / 1024.0, 'f', 1) << " MiB (empty process "
+          << QString::number(static_cast<double>(emptyKiB) / 1024.0, 'f', 1) << " MiB)\n";
+    Out().flush();
+    db.CloseCatalog();
+    return 0;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: tsr_benchmark [--runs N] [--detail] [--dump] CATALOG.lrcat\n");
+    std::fprintf(stderr, "usage: tsr_benchmark [--runs N] [--year YYYY] [--detail] [--dump] CATALOG.lrcat\n");
     return 2;
 }
 
@@ -191,6 +382,7 @@ int main(int argc, char *argv[])
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
     int runs = 7;
+    int filterYear = 0;
     bool dump = false;
     bool detail = false;
     QString path;
@@ -200,6 +392,11 @@ int main(int argc, char *argv[])
             dump = true;
         } else if (args[i] == QLatin1String("--detail")) {
             detail = true;
+        } else if (args[i] == QLatin1String("--year") && i + 1 < args.size()) {
+            bool ok = false;
+            filterYear = args[++i].toInt(&ok);
+            if (!ok || filterYear < 1)
+                return Usage();
         } else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
             bool ok = false;
             runs = args[++i].toInt(&ok);
@@ -214,104 +411,12 @@ int main(int argc, char *argv[])
     if (path.isEmpty())
         return Usage();
 
-    const qint64 emptyKiB = StatusKiB("VmRSS");
-    ResetPeak();
-
-    TLrDatabase db;
-    if (dump) {
-        if (db.OpenCatalog(path) != TTSRDatabaseOpenResult::OpenSuccess) {
-            std::fprintf(stderr, "cannot open: %s\n", qPrintable(db.LastError()));
-            return 1;
-        }
-        db.GetPrimaryLists();
-        Dump(db);
-        return 0;
-    }
-
-    std::vector<double> openMs;
-    for (int i = 0; i < runs; ++i) {
-        TTSRDatabaseOpenResult result = TTSRDatabaseOpenResult::Undfined;
-        openMs.push_back(TimeMs([&] { result = db.OpenCatalog(path); }));
-        if (result != TTSRDatabaseOpenResult::OpenSuccess) {
-            std::fprintf(stderr, "cannot open: %s\n", qPrintable(db.LastError()));
-            return 1;
-        }
-    }
-
-    const QStringList texts = RefreshStatements(db);
-    sqlite3 *raw = nullptr;
-    const QByteArray uri = TLiteConnection::FileUri(path, TLrDatabase::ReadOnlyUriParameters(path));
-    if (sqlite3_open_v2(uri.constData(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK) {
-        std::fprintf(stderr, "raw open failed: %s\n", sqlite3_errmsg(raw));
+    try {
+        return Run(path, runs, dump, detail, filterYear);
+    } catch (const std::exception &e) {
+        // A damaged catalog fails in a statement: say so and fail the run.
+        const auto *lite = dynamic_cast<const ELiteError *>(&e);
+        std::fprintf(stderr, "failed: %s\n", qPrintable(lite ? lite->Message() : QString::fromUtf8(e.what())));
         return 1;
     }
-    sqlite3_db_config(raw, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
-
-    // One round of each first, so both start with the file in the OS cache;
-    // then alternate them so that neither profits from running second.
-    {
-        qint64 rows = 0;
-        db.ClearLists(true);
-        db.GetPrimaryLists();
-        if (!RunRaw(raw, texts, rows))
-            return 1;
-    }
-    std::vector<double> oursMs, rawMs, oursCpuMs, rawCpuMs;
-    qint64 rawRows = 0;
-    for (int i = 0; i < runs; ++i) {
-        oursMs.push_back(TimeMs(
-            [&] {
-                db.ClearLists(true);
-                db.GetPrimaryLists();
-            },
-            &oursCpuMs));
-        bool ok = true;
-        rawMs.push_back(TimeMs([&] { ok = RunRaw(raw, texts, rawRows); }, &rawCpuMs));
-        if (!ok)
-            return 1;
-    }
-    if (detail) {
-        // Each statement alone: through our query layer and straight through SQLite.
-        TLiteConnection connection;
-        connection.SetDatabase(path);
-        connection.SetUriParameters(TLrDatabase::ReadOnlyUriParameters(path));
-        connection.Connect();
-        TLiteQuery query;
-        query.SetConnection(&connection);
-        for (const QString &text : texts) {
-            std::vector<double> layer, plain;
-            for (int i = 0; i < runs; ++i) {
-                layer.push_back(TimeMs([&] {
-                    query.SetSQL(text);
-                    query.Open();
-                    query.Close();
-                }));
-                plain.push_back(TimeMs([&] { RunRaw(raw, {text}, rawRows); }));
-            }
-            Out() << QString::number(Median(layer), 'f', 1) << " ms / " << QString::number(Median(plain), 'f', 1)
-                  << " ms: " << text.left(90) << "\n";
-        }
-    }
-    sqlite3_close(raw);
-    const qint64 peakKiB = StatusKiB("VmHWM");
-
-    const double open = Median(openMs), ours = Median(oursMs), rawMedian = Median(rawMs);
-    const double oursCpu = Median(oursCpuMs), rawCpu = Median(rawCpuMs);
-    Out() << "catalog: " << path << " (" << db.FileSize() << " bytes, "
-          << db.FileFormatTotal << " photos counted by the file-format list)\n"
-          << "runs: " << runs << "\n"
-          << "open median: " << QString::number(open, 'f', 1) << " ms\n"
-          << "refresh median, TLrDatabase::GetPrimaryLists: " << QString::number(ours, 'f', 1) << " ms\n"
-          << "refresh median, raw SQLite (same " << texts.size()
-          << " statements): " << QString::number(rawMedian, 'f', 1) << " ms\n"
-          << "ratio ours/raw: " << QString::number(rawMedian > 0 ? ours / rawMedian : 0, 'f', 3) << "\n"
-          << "refresh CPU-time medians: ours " << QString::number(oursCpu, 'f', 1) << " ms, raw "
-          << QString::number(rawCpu, 'f', 1) << " ms, ratio " << QString::number(rawCpu > 0 ? oursCpu / rawCpu : 0, 'f', 3)
-          << "\n"
-          << "peak RSS above the empty process: "
-          << QString::number(static_cast<double>(peakKiB - emptyKiB) / 1024.0, 'f', 1) << " MiB (empty process "
-          << QString::number(static_cast<double>(emptyKiB) / 1024.0, 'f', 1) << " MiB)\n";
-    Out().flush();
-    db.CloseCatalog();
-    return 0;
 }

@@ -45,23 +45,12 @@ QString ExpandPortableFolder(const QString &AValue, const QString &ABase)
     return WithSeparator(QDir::cleanPath(path));
 }
 
-// Decodes the list file by its byte-order mark; false for bytes that are not
-// valid in that encoding.
-bool DecodeListFile(const QByteArray &ABytes, QString &AText, QStringConverter::Encoding &AEncoding)
+// True for a line of the list file that cannot be held: bytes that are not
+// valid in the file's encoding.
+bool DecodeListLine(const QByteArray &ABytes, QStringConverter::Encoding AEncoding, QString &ALine)
 {
-    QByteArray body = ABytes;
-    AEncoding = QStringConverter::Utf8;
-    if (ABytes.startsWith("\xEF\xBB\xBF")) {
-        body = ABytes.mid(3);
-    } else if (ABytes.startsWith("\xFF\xFE")) {
-        AEncoding = QStringConverter::Utf16LE;
-        body = ABytes.mid(2);
-    } else if (ABytes.startsWith("\xFE\xFF")) {
-        AEncoding = QStringConverter::Utf16BE;
-        body = ABytes.mid(2);
-    }
     QStringDecoder decoder(AEncoding, QStringConverter::Flag::Stateless);
-    AText = decoder(body);
+    ALine = decoder(ABytes);
     return !decoder.hasError();
 }
 
@@ -78,6 +67,58 @@ QStringList SplitLines(const QString &AText)
         if (end < n && AText.at(end) == QLatin1Char('\r') && end + 1 < n && AText.at(end + 1) == QLatin1Char('\n'))
             ++end;
         start = end + 1;
+    }
+    return lines;
+}
+
+// The list file's lines, decoded by its byte-order mark. A line that is not
+// valid in that encoding is dropped and counted in ADropped; the others stay.
+QStringList DecodeListFile(const QByteArray &ABytes, QStringConverter::Encoding &AEncoding, int &ADropped)
+{
+    QByteArray body = ABytes;
+    AEncoding = QStringConverter::Utf8;
+    if (ABytes.startsWith("\xEF\xBB\xBF")) {
+        body = ABytes.mid(3);
+    } else if (ABytes.startsWith("\xFF\xFE")) {
+        AEncoding = QStringConverter::Utf16LE;
+        body = ABytes.mid(2);
+    } else if (ABytes.startsWith("\xFE\xFF")) {
+        AEncoding = QStringConverter::Utf16BE;
+        body = ABytes.mid(2);
+    }
+    ADropped = 0;
+    QStringList lines;
+    if (AEncoding == QStringConverter::Utf8) {
+        // Line ends are single bytes in UTF-8: each line is decoded alone.
+        qsizetype start = 0;
+        const qsizetype n = body.size();
+        while (start < n) {
+            qsizetype end = start;
+            while (end < n && body.at(end) != '\n' && body.at(end) != '\r')
+                ++end;
+            QString line;
+            if (DecodeListLine(body.mid(start, end - start), AEncoding, line))
+                lines.append(line);
+            else
+                ++ADropped;
+            if (end < n && body.at(end) == '\r' && end + 1 < n && body.at(end + 1) == '\n')
+                ++end;
+            start = end + 1;
+        }
+        return lines;
+    }
+    QString text;
+    const bool whole = DecodeListLine(body, AEncoding, text) && body.size() % 2 == 0;
+    lines = SplitLines(text);
+    if (!whole) {
+        // Damaged UTF-16: the lines that show a replacement character are the
+        // ones that could not be read.
+        for (qsizetype i = lines.size() - 1; i >= 0; --i) {
+            if (lines.at(i).contains(QChar(QChar::ReplacementCharacter))) {
+                lines.removeAt(i);
+                ++ADropped;
+            }
+        }
     }
     return lines;
 }
@@ -279,6 +320,13 @@ void TzebCustomApp::SetFilePrefixRecentFiles(const QString &AValue)
 
 bool TzebCustomApp::RecentFilesAdd(const QString &AFileName)
 {
+    // The list file holds one path a line: a line break would split the path.
+    if (AFileName.contains(QLatin1Char('\n')) || AFileName.contains(QLatin1Char('\r'))) {
+        AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Item"),
+                   QStringLiteral("RecentFiles Item Refused"), QStringLiteral("The path holds a line break."),
+                   AFileName);
+        return false;
+    }
     const bool existed = RecentFilesDelete(AFileName);
     AddLogItem(TLogEntryType::letInfo, QStringLiteral("Recent Item"),
                QStringLiteral("Adding RecentFiles Item: ") + AFileName, QString(), QString());
@@ -313,7 +361,8 @@ void TzebCustomApp::RecentFilesLoad()
     if (!FRecentFilesFilename.isEmpty() && info.exists()) {
         QFile file(FRecentFilesFilename);
         QString failure;
-        QString text;
+        QStringList lines;
+        int dropped = 0;
         QStringConverter::Encoding encoding = QStringConverter::Utf8;
         if (!file.open(QIODevice::ReadOnly)) {
             failure = file.errorString();
@@ -321,7 +370,9 @@ void TzebCustomApp::RecentFilesLoad()
             const QByteArray bytes = file.readAll();
             if (file.error() != QFileDevice::NoError)
                 failure = file.errorString();
-            else if (!DecodeListFile(bytes, text, encoding))
+            else
+                lines = DecodeListFile(bytes, encoding, dropped);
+            if (lines.isEmpty() && dropped > 0)
                 failure = QStringLiteral("The file is not valid text in its encoding.");
         }
         if (!failure.isEmpty()) {
@@ -330,7 +381,14 @@ void TzebCustomApp::RecentFilesLoad()
             PruneRecentFiles();
             return;
         }
-        FRecentFiles = SplitLines(text);
+        // A damaged file keeps its readable entries; the next save writes
+        // fewer than it held, so say which were lost.
+        if (dropped > 0)
+            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
+                       QStringLiteral("Unreadable RecentFiles Entries Dropped"),
+                       QStringLiteral("%1 line(s) of the file are not valid text in its encoding.").arg(dropped),
+                       FRecentFilesFilename);
+        FRecentFiles = lines;
         FRecentFilesEncoding = encoding;
     }
     AddLogItem(TLogEntryType::letInfo, QStringLiteral("Recent Items"), QStringLiteral("Loaded RecentFiles List"),

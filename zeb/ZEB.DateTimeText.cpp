@@ -7,6 +7,35 @@ bool IsBlank(QChar c)
     return c.isSpace() || c == QChar(0x202F) || c == QChar(0x00A0);
 }
 
+// Separators that only part the zone field from the time.
+bool IsSeparator(QChar c)
+{
+    return c == QLatin1Char(',') || c == QChar(0x060C) || c == QChar(0x3001) || c == QChar(0xFF0C);
+}
+
+// The closing bracket of an opening one, or a null character.
+QChar ClosingBracket(QChar c)
+{
+    switch (c.unicode()) {
+    case u'(':
+        return QLatin1Char(')');
+    case u'[':
+        return QLatin1Char(']');
+    case 0xFF08:
+        return QChar(0xFF09);
+    case 0xFF3B:
+        return QChar(0xFF3D);
+    default:
+        return QChar();
+    }
+}
+
+void ChopBlanks(QString &AText)
+{
+    while (!AText.isEmpty() && IsBlank(AText.back()))
+        AText.chop(1);
+}
+
 } // namespace
 
 QString LongTimeFormatWithoutZone(const QLocale &ALocale)
@@ -22,14 +51,24 @@ QString LongTimeFormatWithoutZone(const QLocale &ALocale)
             continue;
         }
         if (!quoted && c == QLatin1Char('t')) {
-            // Drop the whole zone field and the blank that separated it.
+            // Drop the whole zone field, with the brackets around it and the
+            // blank and separator that parted it from the time.
             while (i + 1 < format.size() && format.at(i + 1) == QLatin1Char('t'))
                 ++i;
-            while (!out.isEmpty() && IsBlank(out.back()))
+            ChopBlanks(out);
+            if (!out.isEmpty() && i + 1 < format.size() && !ClosingBracket(out.back()).isNull() &&
+                format.at(i + 1) == ClosingBracket(out.back())) {
                 out.chop(1);
+                ++i;
+                ChopBlanks(out);
+            }
+            while (!out.isEmpty() && IsSeparator(out.back())) {
+                out.chop(1);
+                ChopBlanks(out);
+            }
             // A zone field first in the format leaves the blank after it.
             if (out.isEmpty())
-                while (i + 1 < format.size() && IsBlank(format.at(i + 1)))
+                while (i + 1 < format.size() && (IsBlank(format.at(i + 1)) || IsSeparator(format.at(i + 1))))
                     ++i;
             continue;
         }

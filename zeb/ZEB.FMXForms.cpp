@@ -83,12 +83,17 @@ bool TzebForms::SavePosition(const QString &ADataFile, FormWindow &AForm, const 
     if (QFileInfo::exists(ADataFile) && !ini.LoadFromFile(ADataFile, AErrorMessage))
         return false; // rewriting it would lose the other windows' sections
     const QString section = SectionName(AName);
-    ini.WriteInteger(section, QStringLiteral("WindowState"), static_cast<int>(AForm.WindowState()));
+    bool written = ini.WriteInteger(section, QStringLiteral("WindowState"), static_cast<int>(AForm.WindowState()));
     AForm.SetWindowState(TWindowState::wsNormal);
-    ini.WriteInteger(section, QStringLiteral("Top"), AForm.Top());
-    ini.WriteInteger(section, QStringLiteral("Left"), AForm.Left());
-    ini.WriteInteger(section, QStringLiteral("Right"), AForm.Left() + AForm.Width());
-    ini.WriteInteger(section, QStringLiteral("Bottom"), AForm.Top() + AForm.Height());
+    written = ini.WriteInteger(section, QStringLiteral("Top"), AForm.Top()) && written;
+    written = ini.WriteInteger(section, QStringLiteral("Left"), AForm.Left()) && written;
+    written = ini.WriteInteger(section, QStringLiteral("Right"), AForm.Left() + AForm.Width()) && written;
+    written = ini.WriteInteger(section, QStringLiteral("Bottom"), AForm.Top() + AForm.Height()) && written;
+    if (!written) {
+        if (AErrorMessage)
+            *AErrorMessage = QStringLiteral("The window name holds a line break: ") + AName;
+        return false;
+    }
     return ini.SaveToFile(ADataFile, AErrorMessage);
 }
 

@@ -8,6 +8,8 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
+#include <QRegularExpression>
+#include <QDateTime>
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -65,9 +67,13 @@ bool LooksLikeWebAddress(const QString &sCommand)
 bool DecodeStrict(const QByteArray &ABytes, QStringConverter::Encoding AEncoding, QString &AText)
 {
     // The mark has already been taken off; a second one belongs to the text.
-    QStringDecoder decoder(AEncoding, QStringConverter::Flag::ConvertInitialBom);
+    // Stateless: a character cut off at the end is an error too, not a
+    // state kept for input that never comes.
+    QStringDecoder decoder(AEncoding, QStringConverter::Flag::ConvertInitialBom | QStringConverter::Flag::Stateless);
     QString text = decoder.decode(ABytes);
-    if (decoder.hasError())
+    // Qt lets a lone last byte of UTF-16 pass as U+FFFD without an error.
+    const bool utf16 = AEncoding == QStringConverter::Utf16LE || AEncoding == QStringConverter::Utf16BE;
+    if (decoder.hasError() || (utf16 && ABytes.size() % 2 != 0))
         return false;
     AText = text;
     return true;
@@ -304,6 +310,26 @@ bool TzebFiles::WriteFileAtomic(const QString &AFileName, const QByteArray &ADat
             *AError = QStringLiteral("Unable to write the file.");
     }
     return written;
+}
+
+QStringList TzebFiles::RemoveStaleTemporaryFiles(const QString &AFileName, int AMinAgeSeconds)
+{
+    QStringList removed;
+    const QFileInfo target(AFileName);
+    const QDir folder = target.absoluteDir();
+    static const QRegularExpression suffix(QStringLiteral("^\\.[A-Za-z0-9]{6}$"));
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-AMinAgeSeconds);
+    const QFileInfoList entries =
+        folder.entryInfoList({target.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QFileInfo &entry : entries) {
+        if (!suffix.match(entry.fileName().mid(target.fileName().size())).hasMatch() || entry.isSymLink())
+            continue;
+        if (entry.lastModified().toUTC() > before)
+            continue;
+        if (QFile::remove(entry.absoluteFilePath()))
+            removed << entry.absoluteFilePath();
+    }
+    return removed;
 }
 
 QString TzebFiles::ReadAllText(const QString &AFileName)

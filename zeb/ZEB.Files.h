@@ -39,6 +39,12 @@ public:
     // failure the old file stays as it was, no temporary file is left, and
     // AError (when given) receives the reason.
     static bool WriteFileAtomic(const QString &AFileName, const QByteArray &AData, QString *AError = nullptr);
+    // Removes the temporary files that WriteFileAtomic leaves beside
+    // AFileName when the program is killed while it writes (AFileName
+    // followed by "." and six letters or digits), once they are more than
+    // AMinAgeSeconds old, so that a save that is running now keeps its own.
+    // Returns the paths removed.
+    static QStringList RemoveStaleTemporaryFiles(const QString &AFileName, int AMinAgeSeconds = 60);
     static QString ReadAllText(const QString &AFileName);
 
     static qint64 GetFileSize(const QString &AFileName);

@@ -7,6 +7,54 @@
 
 namespace {
 
+// Bytes that are not UTF-8 are held as the code units U+DC80 to U+DCFF, which
+// valid UTF-8 never gives, so that a line the program does not change is
+// written back byte for byte.
+constexpr char16_t kEscapeBase = 0xDC00;
+
+qsizetype Utf8SequenceLength(const QByteArray &ABytes, qsizetype APos);
+
+QString DecodeKeepingBytes(const QByteArray &ABytes)
+{
+    QString text;
+    text.reserve(ABytes.size());
+    qsizetype pos = 0;
+    while (pos < ABytes.size()) {
+        const qsizetype length = Utf8SequenceLength(ABytes, pos);
+        if (length == 0) {
+            text.append(QChar(char16_t(kEscapeBase + static_cast<unsigned char>(ABytes.at(pos)))));
+            ++pos;
+            continue;
+        }
+        // Decoded here rather than by Qt, which would drop a leading U+FEFF.
+        const auto at = [&](qsizetype i) { return char32_t(static_cast<unsigned char>(ABytes.at(pos + i))); };
+        char32_t code = length == 1 ? at(0) : length == 2 ? at(0) & 0x1F : length == 3 ? at(0) & 0x0F : at(0) & 0x07;
+        for (qsizetype i = 1; i < length; ++i)
+            code = (code << 6) | (at(i) & 0x3F);
+        text.append(QChar::fromUcs4(code));
+        pos += length;
+    }
+    return text;
+}
+
+QByteArray EncodeKeepingBytes(const QString &AText)
+{
+    QByteArray bytes;
+    bytes.reserve(AText.size());
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < AText.size(); ++i) {
+        const char16_t c = AText.at(i).unicode();
+        const bool pairedLow = i > 0 && AText.at(i - 1).isHighSurrogate();
+        if (c >= kEscapeBase + 0x80 && c <= kEscapeBase + 0xFF && !pairedLow) {
+            bytes += QStringView(AText).mid(start, i - start).toUtf8();
+            bytes += static_cast<char>(c - kEscapeBase);
+            start = i + 1;
+        }
+    }
+    bytes += QStringView(AText).mid(start).toUtf8();
+    return bytes;
+}
+
 bool SameName(const QString &A, const QString &B)
 {
     return QString::compare(A, B, Qt::CaseInsensitive) == 0;
@@ -14,10 +62,8 @@ bool SameName(const QString &A, const QString &B)
 
 QString DecodeWithMark(const QByteArray &ABytes)
 {
-    if (ABytes.startsWith("\xEF\xBB\xBF")) {
-        QStringDecoder dec(QStringConverter::Utf8);
-        return dec(ABytes.mid(3));
-    }
+    if (ABytes.startsWith("\xEF\xBB\xBF"))
+        return DecodeKeepingBytes(ABytes.mid(3));
     if (ABytes.startsWith("\xFF\xFE")) {
         QStringDecoder dec(QStringConverter::Utf16LE);
         return dec(ABytes.mid(2));
@@ -26,11 +72,46 @@ QString DecodeWithMark(const QByteArray &ABytes)
         QStringDecoder dec(QStringConverter::Utf16BE);
         return dec(ABytes.mid(2));
     }
-    // Bytes that are not UTF-8 become replacement characters; the lines
-    // around them still load.
-    QStringDecoder dec(QStringConverter::Utf8);
-    return dec(ABytes);
+    return DecodeKeepingBytes(ABytes);
 }
+
+// Length of the valid UTF-8 sequence at |APos|, 0 when there is none.
+qsizetype Utf8SequenceLength(const QByteArray &ABytes, qsizetype APos)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(ABytes.at(i)); };
+    const unsigned char b = at(APos);
+    qsizetype length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (b < 0x80)
+        return 1;
+    if (b >= 0xC2 && b <= 0xDF)
+        length = 2;
+    else if (b >= 0xE0 && b <= 0xEF)
+        length = 3;
+    else if (b >= 0xF0 && b <= 0xF4)
+        length = 4;
+    else
+        return 0;
+    // The second byte's range rules out overlong forms, surrogates and
+    // values past U+10FFFF.
+    if (b == 0xE0)
+        low = 0xA0;
+    else if (b == 0xED)
+        high = 0x9F;
+    else if (b == 0xF0)
+        low = 0x90;
+    else if (b == 0xF4)
+        high = 0x8F;
+    if (APos + length > ABytes.size())
+        return 0;
+    for (qsizetype i = 1; i < length; ++i) {
+        const unsigned char c = at(APos + i);
+        if (i == 1 ? (c < low || c > high) : (c < 0x80 || c > 0xBF))
+            return 0;
+    }
+    return length;
+}
+
 
 } // namespace
 
@@ -119,7 +200,12 @@ QString TzebIniFile::Text() const
 
 bool TzebIniFile::SaveToFile(const QString &AFileName, QString *AError) const
 {
-    return TzebFiles::WriteFileAtomic(AFileName, Text().toUtf8(), AError);
+    QByteArray bytes = EncodeKeepingBytes(Text());
+    // A text that begins with U+FEFF would lose it to the reader, which takes
+    // a leading one for the byte-order mark: write the mark in front.
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.prepend("\xEF\xBB\xBF");
+    return TzebFiles::WriteFileAtomic(AFileName, bytes, AError);
 }
 
 void TzebIniFile::Clear()
@@ -205,8 +291,14 @@ int TzebIniFile::ReadInteger(const QString &ASection, const QString &AKey, int A
     return ok ? value : ADefault;
 }
 
-void TzebIniFile::WriteString(const QString &ASection, const QString &AKey, const QString &AValue)
+bool TzebIniFile::WriteString(const QString &ASection, const QString &AKey, const QString &AValue)
 {
+    // One entry a line: a line break would end the entry and start another.
+    const auto breaks = [](const QString &AText) {
+        return AText.contains(QLatin1Char('\n')) || AText.contains(QLatin1Char('\r'));
+    };
+    if (breaks(ASection) || breaks(AKey) || breaks(AValue))
+        return false;
     TSection *s = FindSection(ASection);
     if (!s) {
         FSections.push_back(TSection{ASection.trimmed(), {}});
@@ -214,18 +306,19 @@ void TzebIniFile::WriteString(const QString &ASection, const QString &AKey, cons
     }
     if (TLine *l = FindKey(*s, AKey)) {
         l->Value = AValue.trimmed();
-        return;
+        return true;
     }
     TLine entry;
     entry.IsKey = true;
     entry.Key = AKey.trimmed();
     entry.Value = AValue.trimmed();
     s->Lines.push_back(entry);
+    return true;
 }
 
-void TzebIniFile::WriteInteger(const QString &ASection, const QString &AKey, int AValue)
+bool TzebIniFile::WriteInteger(const QString &ASection, const QString &AKey, int AValue)
 {
-    WriteString(ASection, AKey, QString::number(AValue));
+    return WriteString(ASection, AKey, QString::number(AValue));
 }
 
 void TzebIniFile::DeleteKey(const QString &ASection, const QString &AKey)

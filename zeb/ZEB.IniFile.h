@@ -7,7 +7,8 @@
 // keys at the end; the text is UTF-8 without byte-order mark with LF line
 // ends, written through QSaveFile so a failed write leaves the old file whole.
 // Reading accepts a UTF-8 or UTF-16 byte-order mark, and damaged text never
-// stops the readable sections from loading.
+// stops the readable sections from loading; bytes that are not UTF-8 are
+// written back as they were read.
 
 #include <QByteArray>
 #include <QString>
@@ -40,8 +41,10 @@ public:
     // A value that is not a decimal 32-bit integer reads as ADefault.
     int ReadInteger(const QString &ASection, const QString &AKey, int ADefault) const;
 
-    void WriteString(const QString &ASection, const QString &AKey, const QString &AValue);
-    void WriteInteger(const QString &ASection, const QString &AKey, int AValue);
+    // False, and nothing written, when the section, key or value holds a
+    // line break, which would corrupt the file.
+    bool WriteString(const QString &ASection, const QString &AKey, const QString &AValue);
+    bool WriteInteger(const QString &ASection, const QString &AKey, int AValue);
 
     void DeleteKey(const QString &ASection, const QString &AKey);
     void EraseSection(const QString &ASection);

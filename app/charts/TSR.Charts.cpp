@@ -61,7 +61,33 @@ constexpr qreal kMinLegendPointSize = 7;
 constexpr qreal kLegendRowPadding = 9;
 constexpr qreal kLegendMargins = 24;
 
+// Dynamic property of a slice that holds its whole label.
+constexpr char kFullLabel[] = "fullLabel";
+
+// Moves |APos| off the second half of a surrogate pair, so that a cut there
+// never splits a character.
+qsizetype CharacterBoundary(const QString &AText, qsizetype APos)
+{
+    if (APos > 0 && APos < AText.size() && AText.at(APos).isLowSurrogate() && AText.at(APos - 1).isHighSurrogate())
+        return APos - 1;
+    return APos;
+}
+
 } // namespace
+
+QString ChartShortText(const QString &AText)
+{
+    if (AText.size() <= ChartTextMaxLength)
+        return AText;
+    const qsizetype head = CharacterBoundary(AText, (ChartTextMaxLength - 1) * 2 / 3);
+    const qsizetype tail = CharacterBoundary(AText, AText.size() - (ChartTextMaxLength - 1 - head));
+    return AText.left(head) + QChar(0x2026) + AText.mid(tail);
+}
+
+QString ChartDisplayText(const QString &AText)
+{
+    return ChartShortText(AText).toHtmlEscaped();
+}
 
 void PrepareChartForRender(QChartView *AView)
 {
@@ -170,7 +196,8 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
     QRgb color = AColor;
     if (color == ChartColorNone)
         color = kPiePalette[static_cast<size_t>(FSeries->count()) % kPiePalette.size()];
-    QPieSlice *slice = FSeries->append(ALabel, AValue);
+    QPieSlice *slice = FSeries->append(ChartDisplayText(ALabel), AValue);
+    slice->setProperty(kFullLabel, ALabel);
     slice->setLabelVisible(false);
     slice->setColor(ToColor(color));
     slice->setBorderColor(QColor(Qt::white));
@@ -195,7 +222,7 @@ double TChart::SliceValue(int AIndex) const
 
 QString TChart::SliceLabel(int AIndex) const
 {
-    return FSeries->slices().at(AIndex)->label();
+    return FSeries->slices().at(AIndex)->property(kFullLabel).toString();
 }
 
 QRgb TChart::SliceColor(int AIndex) const
@@ -584,7 +611,7 @@ void TTMSFMXChart::Rebuild()
     QSet<QString> seen;
     double top = 0;
     for (const TPoint &p : FPoints) {
-        QString category = p.XText;
+        QString category = ChartDisplayText(p.XText);
         while (category.isEmpty() || seen.contains(category))
             category += QChar(0x200B);
         seen.insert(category);

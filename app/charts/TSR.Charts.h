@@ -20,6 +20,18 @@ class QPieSeries;
 // shows through.
 inline constexpr QRgb ChartColorNone = 0x00000000;
 
+// Longest text, in characters, that a chart draws for one slice or category.
+inline constexpr int ChartTextMaxLength = 60;
+
+// |AText| cut in the middle to ChartTextMaxLength characters, so that neither
+// end is lost and the width-fitting of whatever shows it stays quick.
+QString ChartShortText(const QString &AText);
+
+// |AText| as a chart draws it: ChartShortText, escaped, because Qt Charts
+// lays legend and axis texts out as rich text. The chart keeps the whole
+// text for its readers.
+QString ChartDisplayText(const QString &AText);
+
 // Lays out the widgets from |AWidget|'s window down to |AWidget| as they would
 // be laid out were |AWidget| shown, so that a chart on a page that was never
 // shown still has its full size.

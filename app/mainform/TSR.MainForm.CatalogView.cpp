@@ -8,6 +8,7 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QProgressBar>
 #include <QVBoxLayout>
 
 using B = TTSRFormBuilder;
@@ -74,6 +75,13 @@ void TfrmTSRMain::CreateCatalogView()
     dates->addWidget(calPickerEnd);
 
     bar->addStretch(1);
+    // Moves while a refresh runs.
+    prgRefreshBusy = B::Make<QProgressBar>(pnlFilter, QStringLiteral("prgRefreshBusy"));
+    prgRefreshBusy->setRange(0, 0);
+    prgRefreshBusy->setTextVisible(false);
+    prgRefreshBusy->setFixedSize(60, 10);
+    prgRefreshBusy->hide();
+    bar->addWidget(prgRefreshBusy);
     lblFiltered = B::Label(pnlFilter, QStringLiteral("lblFiltered"), QStringLiteral("(Not Filtered)"));
     lblFiltered->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     QFont small = lblFiltered->font();

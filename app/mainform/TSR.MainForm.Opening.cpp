@@ -60,7 +60,7 @@ QString WithSeparator(const QString &AFolder)
 void TfrmTSRMain::OpenCatalogFile(const QString &APath)
 {
     if (RefuseWhileBusy(QStringLiteral("OpenCatalogFile")))
-        return;
+        return; // also no open inside a refresh
     LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Start"), QString(), APath);
     const TTSRDatabaseOpenResult result = FLrDatabase->OpenCatalog(APath);
     if (result == TTSRDatabaseOpenResult::OpenSuccess) {
@@ -129,6 +129,7 @@ void TfrmTSRMain::CloseCatalog()
         return;
     LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Start"));
     FLrDatabase->CloseCatalog();
+    SetRefreshing(false);
     FMainMenu->LoadRecentMenuItems();
     LoadRecentItemsUI();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);

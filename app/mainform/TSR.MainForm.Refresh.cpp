@@ -4,13 +4,17 @@
 
 #include "TSR.App.h"
 #include "TSR.Charts.h"
+#include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.Menus.h"
 #include "TSR.StatsFormat.h"
 #include "ZEB.Log.h"
 #include "ZEB.UIUtils.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QLabel>
 #include <QTabWidget>
 
@@ -18,12 +22,28 @@
 
 void TfrmTSRMain::RefreshCatalogData()
 {
-    if (RefuseWhileBusy(QStringLiteral("RefreshCatalogData")))
+    // A running refresh is replaced (its rows dropped); other work is waited for.
+    if (FBusyCount > 0 && RefuseWhileBusy(QStringLiteral("RefreshCatalogData")))
         return;
     try {
-        FLrDatabase->ClearLists(true);
         UpdateQueryParams();
-        FLrDatabase->GetPrimaryLists();
+        SetRefreshing(true);
+        // The statements run on worker threads while the window paints and
+        // answers; their rows come back here, in this thread.
+        FLrDatabase->StartPrimaryLists([this] {
+            TTSRGuard::Run(this, QStringLiteral("RefreshCatalogData"), [this] { FinishRefresh(); });
+        });
+    } catch (...) {
+        SetRefreshing(false);
+        throw;
+    }
+}
+
+void TfrmTSRMain::FinishRefresh()
+{
+    SetRefreshing(false);
+    try {
+        FLrDatabase->TakePrimaryLists();
         FillSummaryTabs();
         BuildTextReport();
         FillCatalogDetails();
@@ -45,11 +65,33 @@ void TfrmTSRMain::RefreshCatalogData()
     }
 }
 
+void TfrmTSRMain::SetRefreshing(bool AValue)
+{
+    if (FRefreshing == AValue)
+        return;
+    FRefreshing = AValue;
+    if (AValue)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+    prgRefreshBusy->setVisible(AValue);
+    // Filter input waits for the rows of the running refresh.
+    for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
+                           static_cast<QWidget *>(btnFilterGear), static_cast<QWidget *>(btnApplyFiltering)})
+        input->setEnabled(!AValue);
+    // A close asked for during the refresh happens now.
+    if (!AValue && !Busy() && FCloseWhenIdle && !FShutDown) {
+        FCloseWhenIdle = false;
+        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
+    }
+}
+
 void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName,
                              int ACount, int AItemCount, TChart *ASeries)
 {
     const qint64 total = FLrDatabase->FileFormatTotal;
-    ALabel->setText(TopItemLabelText(ARank, ANumbered, AName, ACount, AItemCount, total));
+    // A very long name would widen its column over the others.
+    ALabel->setText(TopItemLabelText(ARank, ANumbered, ChartShortText(AName), ACount, AItemCount, total));
     if (ANumbered) {
         if (ARank < AItemCount && ASeries)
             ASeries->AddSlice(ACount, TopItemSliceText(AName, ACount, total), AColor);

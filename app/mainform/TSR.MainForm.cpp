@@ -312,7 +312,9 @@ void TfrmTSRMain::ResetActiveTabs()
 
 void TfrmTSRMain::FormShow()
 {
-    DoStartupActions();
+    // After the first paint: the window is on screen before a catalog named
+    // on the command line is read.
+    StartDeferred(0, [this] { DoStartupActions(); });
 }
 
 void TfrmTSRMain::DoStartupActions()
@@ -375,11 +377,16 @@ void TfrmTSRMain::ShutDownMain()
     FDeferQueryChange = true;
     // Nothing that is still pending may run once what it touches is gone.
     CancelDeferredWork();
-    if (FLrDatabase && FLrDatabase->CatalogLoaded())
+    // A running refresh stops here and never hands over.
+    if (FLrDatabase)
         FLrDatabase->CloseCatalog();
+    SetRefreshing(false);
     if (App) {
         WidgetFormWindow form(this);
-        TzebForms::SavePosition(App->FormPosFile(), form);
+        QString error;
+        if (!TzebForms::SavePosition(App->FormPosFile(), form, &error))
+            App->AddLogItem(TLogEntryType::letError, QStringLiteral("ShutDownMain"),
+                            QStringLiteral("The window positions could not be written."), error, App->FormPosFile());
         StoreUISettings();
         delete App;
         App = nullptr;

@@ -131,6 +131,7 @@ public:
     QDateEdit *calPickerEnd = nullptr;
     QLabel *lblFiltered = nullptr;
     QPushButton *btnFilterGear = nullptr;
+    QProgressBar *prgRefreshBusy = nullptr;
     QTabWidget *tbcMain = nullptr;
     QWidget *tiOverview = nullptr, *tiCameras = nullptr, *tiLenses = nullptr, *tiFiles = nullptr,
             *tiReport = nullptr;
@@ -325,6 +326,8 @@ public:
     QLabel *RecentPopupLabel(const QMenu *AMenu) const;
 
     // Refresh and the summary tabs (TSR.MainForm.Refresh.cpp).
+    // Starts the statements of a refresh on worker threads and returns; the
+    // views are filled when their rows are in. A newer refresh drops an older one's rows.
     void RefreshCatalogData();
     void FillSummaryTabs();
     void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
@@ -408,7 +411,8 @@ public:
     private:
         TfrmTSRMain *FWindow;
     };
-    bool Busy() const { return FBusyCount > 0; }
+    // Also true while a refresh runs: commands that open, close or filter wait for it.
+    bool Busy() const { return FBusyCount > 0 || FRefreshing; }
     // True, with a log entry, when the window is busy and |AOperation| must not run.
     bool RefuseWhileBusy(const QString &AOperation);
 
@@ -485,6 +489,9 @@ private:
         QString StyleSheet;
     };
     std::vector<TNoCatalogLabel> FNoCatalogTexts;
+    bool FRefreshing = false;
+    void SetRefreshing(bool AValue);
+    void FinishRefresh();
     std::vector<QPointer<QTimer>> FDeferred;
     int FBusyCount = 0;
     bool FCloseWhenIdle = false;

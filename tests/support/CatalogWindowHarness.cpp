@@ -6,6 +6,7 @@
 #include "ZEB.Log.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLocale>
@@ -30,6 +31,15 @@ QString SqlValue(const QVariant &AValue)
 int g_batch = 0;
 
 } // namespace
+
+void WaitForRefresh(TfrmTSRMain &AWindow)
+{
+    // A safety net against a hand-over that never comes, not a measurement.
+    QDeadlineTimer deadline(120000);
+    while (AWindow.Busy() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_FALSE(AWindow.Busy()) << "the refresh never handed over";
+}
 
 void AddPhotos(FixtureCatalog &ACatalog, const PhotoBatch &ABatch)
 {

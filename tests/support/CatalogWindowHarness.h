@@ -67,5 +67,9 @@ private:
 // visiting it would, and lets the pages lay out.
 void ShowTabOf(QWidget *AWidget);
 
+// Lets the window's running refresh hand over its rows (the statements run on
+// worker threads); returns at once when none runs.
+void WaitForRefresh(TfrmTSRMain &AWindow);
+
 // Points HOME's Lightroom preferences at |ACatalogs| (none: no preference file).
 void SetLightroomRecent(const QStringList &ACatalogs);

@@ -1,0 +1,126 @@
+// Chart controls: texts from a catalog are drawn as plain text, and long ones
+// are cut before they reach Qt Charts' own width-fitting.
+#include "TSR.Charts.h"
+
+#include <QCoreApplication>
+#include <QGraphicsScene>
+#include <QGraphicsTextItem>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The plain texts of every text item that the chart's scene draws.
+QStringList DrawnTexts(QChartView &AView)
+{
+    AView.show();
+    QCoreApplication::processEvents();
+    PrepareChartForRender(&AView);
+    QStringList texts;
+    const auto items = AView.scene()->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+            texts << text->toPlainText();
+    }
+    return texts;
+}
+
+// True when a drawn text item holds an image or any formatting from the text.
+bool DrawsMarkup(QChartView &AView)
+{
+    const auto items = AView.scene()->items();
+    for (QGraphicsItem *item : items) {
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item)) {
+            const QString html = text->document()->toHtml();
+            if (html.contains(QLatin1String("<img")) || html.contains(QLatin1String("<span style=\" font-weight:700;")))
+                return true;
+        }
+    }
+    return false;
+}
+
+struct THostileText
+{
+    const char *What;
+    QString Text;
+};
+
+std::vector<THostileText> HostileTexts()
+{
+    return {
+        {"markup", QStringLiteral("<b>BOLD</b><img src=\"/tmp/x.png\">")},
+        {"entity", QStringLiteral("A &amp; B &lt;i&gt;")},
+        {"line break", QStringLiteral("first\nsecond<br>third")},
+        {"long", QString(100000, QLatin1Char('W'))},
+    };
+}
+
+} // namespace
+
+TEST(ChartDisplayText, CutsInTheMiddleWithoutSplittingACharacter)
+{
+    EXPECT_EQ(ChartDisplayText(QStringLiteral("Canon EOS R5")), QStringLiteral("Canon EOS R5"));
+    const QString longName = QStringLiteral("Start") + QString(200, QLatin1Char('x')) + QStringLiteral("(12%)");
+    const QString cut = ChartDisplayText(longName);
+    EXPECT_LE(cut.size(), ChartTextMaxLength);
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("Start")));
+    EXPECT_TRUE(cut.endsWith(QStringLiteral("(12%)")));
+    EXPECT_TRUE(cut.contains(QChar(0x2026)));
+
+    // A text of emoji (two UTF-16 units each) is cut between characters only.
+    QString emoji;
+    for (int i = 0; i < 100; ++i)
+        emoji += QString::fromUcs4(U"\U0001F4F7");
+    const QString cutEmoji = ChartDisplayText(emoji);
+    for (qsizetype i = 0; i < cutEmoji.size(); ++i) {
+        if (cutEmoji.at(i).isHighSurrogate()) {
+            EXPECT_TRUE(i + 1 < cutEmoji.size() && cutEmoji.at(i + 1).isLowSurrogate()) << i;
+        } else if (cutEmoji.at(i).isLowSurrogate()) {
+            EXPECT_TRUE(i > 0 && cutEmoji.at(i - 1).isHighSurrogate()) << i;
+        }
+    }
+}
+
+TEST(ChartTexts, PieLegendDrawsCatalogTextAsPlainTextAndKeepsTheWholeLabel)
+{
+    for (const THostileText &c : HostileTexts()) {
+        SCOPED_TRACE(c.What);
+        TChart pie;
+        pie.resize(600, 400);
+        pie.SetLegendRows(3);
+        pie.AddSlice(3, c.Text);
+        pie.AddSlice(1, QStringLiteral("plain"));
+
+        EXPECT_EQ(pie.SliceLabel(0), c.Text);
+        const QStringList drawn = DrawnTexts(pie);
+        EXPECT_FALSE(DrawsMarkup(pie));
+        if (c.Text.size() <= ChartTextMaxLength) {
+            // Line breaks of rich text collapse; everything else is drawn as it stands.
+            const QString expected = QString(c.Text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+            EXPECT_TRUE(drawn.contains(expected)) << drawn.join(QLatin1String(" | ")).toStdString();
+        }
+        for (const QString &text : drawn)
+            EXPECT_LE(text.size(), ChartTextMaxLength + 1);
+    }
+}
+
+TEST(ChartTexts, BarAxisDrawsCatalogTextAsPlainTextAndKeepsTheWholeText)
+{
+    for (const THostileText &c : HostileTexts()) {
+        SCOPED_TRACE(c.What);
+        TTMSFMXChart bars;
+        bars.resize(600, 400);
+        bars.AddPoint(3, c.Text);
+        bars.AddPoint(1, c.Text); // the same text twice stays two categories
+
+        EXPECT_EQ(bars.PointXText(0), c.Text);
+        const QStringList drawn = DrawnTexts(bars);
+        EXPECT_FALSE(DrawsMarkup(bars));
+        for (const QString &text : drawn)
+            EXPECT_LE(text.size(), ChartTextMaxLength + 2);
+        if (c.What == std::string("markup")) {
+            EXPECT_TRUE(drawn.contains(c.Text)) << drawn.join(QLatin1String(" | ")).toStdString();
+        }
+    }
+}
