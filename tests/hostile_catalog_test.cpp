@@ -48,6 +48,7 @@ qint64 FastestRefresh(TfrmTSRMain &AWindow)
         QElapsedTimer timer;
         timer.start();
         AWindow.RefreshCatalogData();
+        WaitForRefresh(AWindow);
         best = std::min(best, timer.nsecsElapsed());
     }
     return best;
@@ -61,6 +62,7 @@ TEST(HostileCatalog, OpensWithEveryNameWholeAndShownAsPlainText)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded()) << h.Errors().join('\n').toStdString();
     EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join('\n').toStdString();
 
@@ -102,6 +104,7 @@ TEST(HostileCatalog, EveryCameraAndLensFiltersToItsTrueCount)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
 
     for (const HostileCatalog::Gear &gear : catalog.Items()) {
@@ -117,6 +120,7 @@ TEST(HostileCatalog, EveryCameraAndLensFiltersToItsTrueCount)
                 CheckOnly(w.lstLenses, gear.lensId);
             }
             w.btnApplyFiltering->click();
+            WaitForRefresh(w);
             ASSERT_TRUE(w.LrDatabase()->CatalogLoaded()) << h.Errors().join('\n').toStdString();
             EXPECT_EQ(w.lblFileSummaryTotalFiles->text(), QString::number(gear.photos)) << byCamera;
             EXPECT_EQ(w.lblCameraSummaryTotal->text(), QStringLiteral("1")) << byCamera;
@@ -131,6 +135,7 @@ TEST(HostileCatalog, TextReportAndCsvExportKeepWholeNames)
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
 
     const QString report = TTSRTextReport::Build(*w.LrDatabase(), TTSRTextReportOptions(), QStringLiteral("now"),
@@ -165,9 +170,12 @@ TEST(HostileCatalog, LongNamesRefreshAboutAsFastAsShortOnes)
     w.show();
 
     w.OpenCatalogFile(shortNames.Path());
+
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
     const qint64 shortTime = FastestRefresh(w);
     w.OpenCatalogFile(longNames.Path());
+    WaitForRefresh(w);
     ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
     const qint64 longTime = FastestRefresh(w);
 

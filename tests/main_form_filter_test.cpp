@@ -21,9 +21,9 @@
 
 #include <algorithm>
 #include <ctime>
-#include "CatalogWindowHarness.h"
-
 #include <memory>
+
+#include "CatalogWindowHarness.h"
 
 namespace {
 
@@ -253,6 +253,7 @@ TEST_F(MainFormFilterTest, ADayWhoseMidnightDoesNotExistStartsAtItsFirstInstant)
     FillAroundTheClockChange(catalog);
     TfrmTSRMain *w = window.get();
     w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
     const struct {
         int kind; // index of cboQueryTimeSpan
@@ -268,8 +269,11 @@ TEST_F(MainFormFilterTest, ADayWhoseMidnightDoesNotExistStartsAtItsFirstInstant)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.start.toString(Qt::ISODate).toStdString() + " " + c.end.toString(Qt::ISODate).toStdString());
         w->cboQueryTimeSpan->setCurrentIndex(c.kind);
+        WaitForRefresh(*w);
         w->calPickerStart->setDate(c.start);
+        WaitForRefresh(*w);
         w->calPickerEnd->setDate(c.end);
+        WaitForRefresh(*w);
         const TLrQueryParams &params = w->LrDatabase()->QueryParams();
         ASSERT_TRUE(params.StartDate().isValid());
         ASSERT_TRUE(params.EndDate().isValid());
@@ -315,9 +319,12 @@ TEST_F(MainFormFilterTest, TypingADateRefreshesOnceWhenTheDateIsCommitted)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
     w->cboQueryTimeSpan->setCurrentIndex(3);
+    WaitForRefresh(*w);
     w->calPickerStart->setDate(QDate(2022, 9, 10));
+    WaitForRefresh(*w);
     // Every refresh refills the gear lists, which resets their model once.
     QSignalSpy refreshes(w->lstCameras->model(), &QAbstractItemModel::modelReset);
 
@@ -328,12 +335,14 @@ TEST_F(MainFormFilterTest, TypingADateRefreshesOnceWhenTheDateIsCommitted)
     EXPECT_EQ(refreshes.count(), 0) << "no refresh while typing";
     EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 10));
     QTest::keyClick(w->calPickerStart, Qt::Key_Return);
+    WaitForRefresh(*w);
     EXPECT_EQ(refreshes.count(), 1) << "one refresh for the committed date";
     EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 12));
 
     // An arrow step is a committed date of its own.
     w->calPickerStart->setCurrentSection(QDateTimeEdit::DaySection);
     QTest::keyClick(w->calPickerStart, Qt::Key_Down);
+    WaitForRefresh(*w);
     EXPECT_EQ(refreshes.count(), 2);
     EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 11));
     EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), "1");

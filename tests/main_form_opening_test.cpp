@@ -144,6 +144,7 @@ TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
     TfrmTSRMain &w = h.Window();
     w.OpenCatalogFile(good.Path());
     WaitForRefresh(w);
+    WaitForRefresh(w);
     ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     w.OpenCatalogFile(good.Path() + ".gone");
     WaitForRefresh(w);
@@ -191,6 +192,7 @@ TEST(OpenCatalogFile, ADamagedCatalogIsClosedAndTheWelcomeViewReturns)
     FixtureCatalog good;
     FillSmallCatalog(good);
     w.OpenCatalogFile(good.Path());
+    WaitForRefresh(w);
     WaitForRefresh(w);
     EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     EXPECT_EQ(h.Errors().size(), 1);
@@ -504,6 +506,7 @@ TEST(OpenCatalogFile, AFailedOpenLeavesTheViewEmptyNotStale)
         const QStringList noCatalog = ShownStatistics(w);
         const QString noCatalogSummary = w.lblFiltered->text();
         w.OpenCatalogFile(good.Path());
+        WaitForRefresh(w);
         ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
         ASSERT_NE(ShownStatistics(w), noCatalog);
         ASSERT_TRUE(w.memoLog->toPlainText().contains("Camera A"));
