@@ -6,6 +6,7 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
 #include <QComboBox>
 #include <QDateEdit>
@@ -24,6 +25,7 @@
 #include "TSR.Charts.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "TSR.StatsFormat.h"
 #include "ZEB.Files.h"
 
 namespace {
@@ -484,7 +486,11 @@ QString ToolTipOf(const QGraphicsItem *AItem)
 TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
 {
     FixtureCatalog catalog;
-    const int lens0 = catalog.AddLens(QStringLiteral("Lens"));
+    // The most used lens has a name far too long for its fact row, with a
+    // character a tool tip must not read as markup.
+    const QString longestLens = QStringLiteral("Sigma 150-600mm F5-6.3 DG OS HSM | Sports Limited Edition "
+                                               "with the 2x Teleconverter TC-2001 & Dock");
+    const int lens0 = catalog.AddLens(longestLens);
     for (int i = 0; i < 20; ++i) {
         const int camera = catalog.AddCamera(QStringLiteral("Camera with a rather long model name No. %1").arg(i));
         const int lens = catalog.AddLens(
@@ -507,6 +513,7 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
     ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
     w.cboLensUsageItems->setCurrentIndex(3);   // Top 10
     w.cboCameraUsageItems->setCurrentIndex(3); // Top 10
+    WaitForRefresh(w);
 
     // Pie legends: every slice has an entry inside the chart, whole or cut
     // with its whole text as tool tip.
@@ -533,6 +540,54 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
             }
         }
         EXPECT_EQ(entries, pie->SliceCount());
+    }
+
+    // The catalog-space legend: each slice's value and, right-aligned at one
+    // edge, its share of the drive, drawn inside the chart.
+    {
+        TChart *pie = w.chtCatalogSpace;
+        ShowTabOf(pie);
+        ASSERT_EQ(pie->SliceCount(), 3);
+        double total = 0;
+        for (int i = 0; i < pie->SliceCount(); ++i)
+            total += pie->SliceValue(i);
+        QHash<QString, QRectF> drawn;
+        for (QGraphicsItem *item : pie->scene()->items())
+            if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item); text && text->isVisible())
+                drawn.insert(text->text(), text->sceneBoundingRect());
+        QList<qreal> shareRights;
+        for (int i = 0; i < pie->SliceCount(); ++i) {
+            const auto value = static_cast<qint64>(pie->SliceValue(i));
+            const QString valueText = FormatCount(value);
+            const QString shareText = PercentText(value, static_cast<qint64>(total));
+            SCOPED_TRACE(pie->SliceLabel(i).toStdString());
+            ASSERT_TRUE(drawn.contains(valueText)) << valueText.toStdString();
+            ASSERT_TRUE(drawn.contains(shareText)) << shareText.toStdString();
+            EXPECT_TRUE(pie->chart()->rect().contains(drawn[valueText]));
+            EXPECT_TRUE(pie->chart()->rect().contains(drawn[shareText]));
+            EXPECT_LT(drawn[valueText].right(), drawn[shareText].left());
+            shareRights << drawn[shareText].right();
+        }
+        for (qreal right : shareRights)
+            EXPECT_NEAR(right, shareRights.first(), 1.0) << "shares right-aligned";
+    }
+
+    // Fact rows: each value whole in its row, or cut with its whole text as
+    // (plain) tool tip.
+    for (QLabel *fact : {w.lblLensDetailsPopular1, w.lblCameraDetailsPopular1, w.lblFileDetailsPopular1,
+                         w.lblCameraSummaryFavoriteISO, w.lblLensSummaryFavoriteAperture,
+                         w.lblLensSummaryFavoriteFocalLength}) {
+        SCOPED_TRACE(fact->objectName().toStdString());
+        ShowTabOf(fact);
+        fact->grab();
+        EXPECT_TRUE(fact->parentWidget()->rect().contains(fact->geometry()));
+        const bool fits = fact->fontMetrics().horizontalAdvance(fact->text()) <= fact->contentsRect().width();
+        if (fact == w.lblLensDetailsPopular1) {
+            EXPECT_FALSE(fits) << "the case of a cut value";
+        }
+        if (!fits) {
+            EXPECT_TRUE(fact->toolTip().contains(fact->text().toHtmlEscaped())) << fact->toolTip().toStdString();
+        }
     }
 
     // Bars and the volume line: every value label and every X label is drawn,

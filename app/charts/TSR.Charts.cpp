@@ -1,5 +1,7 @@
 #include "TSR.Charts.h"
 
+#include "TSR.StatsFormat.h"
+
 #include <QBarCategoryAxis>
 #include <QSet>
 #include <QBarSeries>
@@ -7,6 +9,9 @@
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsLayout>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
 #include <QLayout>
 #include <QLegend>
 #include <QLegendMarker>
@@ -18,11 +23,13 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QStyleOptionTabWidgetFrame>
+#include <QTextDocument>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 
 namespace {
@@ -181,6 +188,7 @@ void TChart::ClearSlices()
 {
     FSeries->clear();
     FitRightLegend();
+    LayoutValueLegend();
 }
 
 void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
@@ -194,6 +202,7 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
     slice->setColor(ToColor(color));
     slice->setBorderColor(QColor(Qt::white));
     FitRightLegend();
+    LayoutValueLegend();
     if (chart()->legend()->isVisible()) {
         const auto markers = chart()->legend()->markers(FSeries);
         for (QLegendMarker *marker : markers)
@@ -231,11 +240,23 @@ void TChart::SetTitle(const QString &ATitle)
     chart()->setTitle(ATitle);
 }
 
-void TChart::SetLegendRows(int ARows)
+void TChart::SetLegendRows(int ARows, bool AWithValues)
 {
     FLegendRows = ARows;
+    FLegendValues = AWithValues && ARows > 0;
     QLegend *legend = chart()->legend();
-    legend->setVisible(ARows > 0);
+    // Qt's legend has no columns for a value and a share: the rows with
+    // values are drawn by the chart itself.
+    legend->setVisible(ARows > 0 && !FLegendValues);
+    if (FLegendValues && !FValueLegend) {
+        auto *holder = new QGraphicsRectItem(chart());
+        holder->setPen(Qt::NoPen);
+        holder->setBrush(Qt::NoBrush);
+        holder->setZValue(10);
+        FValueLegend = holder;
+    }
+    if (FValueLegend)
+        FValueLegend->setVisible(FLegendValues);
     if (ARows > 0) {
         // Qt lays a legend at the bottom out in one line; a legend of its own
         // place, aligned left, lists the slices one a row under the pie.
@@ -266,11 +287,85 @@ void TChart::PlaceLegend()
         FitRightLegend();
         return;
     }
+    if (FLegendValues) {
+        LayoutValueLegend();
+        return;
+    }
     const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 16;
     const qreal height = rowHeight * FLegendRows + 4;
     chart()->legend()->setGeometry(QRectF(8, chart()->size().height() - height - 4,
                                           std::max<qreal>(0, chart()->size().width() - 16), height));
     chart()->legend()->update();
+}
+
+void TChart::LayoutValueLegend()
+{
+    if (!FValueLegend)
+        return;
+    qDeleteAll(FValueLegend->childItems());
+    if (!FLegendValues)
+        return;
+    const QFont font = chart()->legend()->font();
+    const QFontMetricsF metrics(font);
+    const QColor color = qAlpha(FFrameColor) == 0 ? palette().color(QPalette::WindowText) : ToColor(FFrameColor);
+    const QList<QPieSlice *> slices = FSeries->slices();
+    const int rows = std::min<int>(FLegendRows, static_cast<int>(slices.size()));
+    double total = 0;
+    for (const QPieSlice *slice : slices)
+        total += slice->value();
+
+    // Columns from the right: the share, right-aligned at the edge; the
+    // value, right-aligned before it; the marker and the label take the rest.
+    QStringList values;
+    QStringList shares;
+    qreal valueWidth = 0;
+    qreal shareWidth = 0;
+    for (int i = 0; i < rows; ++i) {
+        const double value = slices.at(i)->value();
+        values << FormatCount(static_cast<qint64>(value));
+        shares << PercentText(static_cast<qint64>(value), static_cast<qint64>(total));
+        valueWidth = std::max(valueWidth, metrics.horizontalAdvance(values.last()));
+        shareWidth = std::max(shareWidth, metrics.horizontalAdvance(shares.last()));
+    }
+    constexpr qreal kGap = 12;
+    constexpr qreal kSide = 8;
+    const qreal marker = std::round(metrics.height() * 0.8);
+    const qreal width = chart()->size().width();
+    const qreal rowHeight = metrics.height() + 16;
+    const qreal top = chart()->size().height() - rowHeight * FLegendRows - 8;
+    const qreal shareRight = width - kSide;
+    const qreal valueRight = shareRight - shareWidth - kGap;
+    const qreal labelLeft = kSide + marker + 6;
+    const qreal labelRoom = std::max<qreal>(0, valueRight - valueWidth - kGap - labelLeft);
+
+    for (int i = 0; i < rows; ++i) {
+        const QPieSlice *slice = slices.at(i);
+        const qreal y = top + i * rowHeight + (rowHeight - metrics.height()) / 2;
+        auto *box = new QGraphicsRectItem(kSide, y + (metrics.height() - marker) / 2, marker, marker, FValueLegend);
+        box->setBrush(slice->brush());
+        box->setPen(Qt::NoPen);
+
+        // A label too long for its room is cut, its whole text in the tool tip.
+        auto *label = new QGraphicsTextItem(FValueLegend);
+        label->setFont(font);
+        label->setDefaultTextColor(color);
+        label->document()->setDocumentMargin(0);
+        const QString whole = slice->label();
+        const QString shown = metrics.elidedText(whole, Qt::ElideRight, labelRoom);
+        label->setPlainText(shown);
+        if (shown != whole)
+            label->setToolTip(whole);
+        label->setPos(labelLeft, y);
+
+        auto *valueItem = new QGraphicsSimpleTextItem(values.at(i), FValueLegend);
+        auto *shareItem = new QGraphicsSimpleTextItem(shares.at(i), FValueLegend);
+        for (QGraphicsSimpleTextItem *item : {valueItem, shareItem}) {
+            item->setFont(font);
+            item->setBrush(color);
+        }
+        valueItem->setPos(valueRight - metrics.horizontalAdvance(values.at(i)), y);
+        shareItem->setPos(shareRight - metrics.horizontalAdvance(shares.at(i)), y);
+    }
 }
 
 void TChart::FitRightLegend()
@@ -351,6 +446,7 @@ void TChart::ApplyColors()
     c->setTitleBrush(QBrush(title));
     c->legend()->setLabelBrush(ToBrush(FFrameColor));
     c->legend()->setLabelColor(ToColor(FFrameColor));
+    LayoutValueLegend();
 }
 
 QImage TChart::RenderImage(const QSize &APixelSize, qreal AScale, QRgb ABackground)

@@ -13,6 +13,7 @@
 
 #include <vector>
 
+class QGraphicsItem;
 class QPieSeries;
 
 // Colour of a chart part that has no colour of its own: the window's theme
@@ -67,7 +68,9 @@ public:
     void SetTitle(const QString &ATitle);
 
     // Legend below the pie, one slice a row, at most |ARows| rows (0: no legend).
-    void SetLegendRows(int ARows);
+    // With |AWithValues| each row also shows the slice's value and, right-aligned,
+    // its share of all slices.
+    void SetLegendRows(int ARows, bool AWithValues = false);
     // Legend at the right of the pie, one slice a row.
     void SetLegendRight();
 
@@ -95,6 +98,7 @@ private:
     void ApplyColors();
     void PlaceLegend();
     void FitRightLegend();
+    void LayoutValueLegend();
 
     QPieSeries *FSeries = nullptr;
     QRgb FColor = ChartColorNone;
@@ -103,6 +107,10 @@ private:
     bool FZoomAllow = false;
     int FUpdateCount = 0;
     int FLegendRows = 0;
+    bool FLegendValues = false;
+    // The rows of the legend with values: items of the chart, so that a chart
+    // image shows them too.
+    QGraphicsItem *FValueLegend = nullptr;
     qreal FLegendPointSize = 0;
 };
 

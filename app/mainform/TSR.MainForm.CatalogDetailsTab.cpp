@@ -61,6 +61,6 @@ void TfrmTSRMain::CreateCatalogDetailsPage()
     lblCatalogSpace = B::Label(right, QStringLiteral("lblCatalogSpace"));
     chartColumn->addWidget(lblCatalogSpace);
     chtCatalogSpace = B::Make<TChart>(right, QStringLiteral("chtCatalogSpace"));
-    chtCatalogSpace->SetLegendRows(3);
+    chtCatalogSpace->SetLegendRows(3, true);
     chartColumn->addWidget(chtCatalogSpace, 1);
 }

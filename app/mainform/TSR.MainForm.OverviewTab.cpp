@@ -1,5 +1,6 @@
 // The Overview tab: the camera, lens and file-format summaries side by side.
 #include "TSR.MainForm.h"
+#include "TSR.ElidedLabel.h"
 
 #include "TSR.Charts.h"
 #include "TSR.FormBuilders.h"
@@ -29,7 +30,9 @@ struct TSummaryBlock
     QLabel *Value(const QString &ACaption, const QString &AName)
     {
         Column->addWidget(B::Caption(Block, ACaption));
-        QLabel *value = B::Label(Block, AName, QStringLiteral("N/A"));
+        // A long value (a lens name) is cut at a small window, whole in its tool tip.
+        QLabel *value = B::Make<TElidedLabel>(Block, AName);
+        value->setText(QStringLiteral("N/A"));
         QFont font = value->font();
         font.setPointSizeF(font.pointSizeF() * 1.25);
         font.setBold(true);

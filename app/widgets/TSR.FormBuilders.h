@@ -12,6 +12,8 @@
 #include <QTabWidget>
 #include <QWidget>
 
+#include "TSR.ElidedLabel.h"
+
 class TTSRFormBuilder
 {
 public:
@@ -80,7 +82,9 @@ public:
                         const QString &AName)
     {
         AGrid->addWidget(Caption(AParent, ACaption), 0, AColumn);
-        QLabel *value = Label(AParent, AName, QStringLiteral("N/A"));
+        // A long value (a lens name) is cut at a small window, whole in its tool tip.
+        QLabel *value = Make<TElidedLabel>(AParent, AName);
+        value->setText(QStringLiteral("N/A"));
         QFont font = value->font();
         font.setBold(true);
         value->setFont(font);
