@@ -350,11 +350,12 @@ void TChart::LayoutValueLegend()
         label->setFont(font);
         label->setDefaultTextColor(color);
         label->document()->setDocumentMargin(0);
-        const QString whole = slice->label();
+        // The slice's own label is escaped for Qt Charts; this item draws plain text.
+        const QString whole = slice->property(kFullLabel).toString();
         const QString shown = metrics.elidedText(whole, Qt::ElideRight, labelRoom);
         label->setPlainText(shown);
         if (shown != whole)
-            label->setToolTip(whole);
+            label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(whole.toHtmlEscaped()));
         label->setPos(labelLeft, y);
 
         auto *valueItem = new QGraphicsSimpleTextItem(values.at(i), FValueLegend);
