@@ -786,6 +786,39 @@ TEST_F(MainFormTest, AClickOnTheApplicationNameReplaysItsFade)
     EXPECT_TRUE(w->aniLRiconRotation->Running()) << "the welcome view rocks its icon while animations are on";
 }
 
+TEST_F(MainFormTest, TheIconRocksOnlyWhileTheWelcomeViewIsOnScreen)
+{
+    TfrmTSRMain *w = Open();
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QEvent activate(QEvent::WindowActivate);
+    QCoreApplication::sendEvent(w, &activate);
+    ASSERT_TRUE(App->Settings()->ShowAnimations());
+    ASSERT_TRUE(w->aniLRiconRotation->Animating());
+
+    w->showMinimized();
+    EXPECT_FALSE(w->aniLRiconRotation->Animating()) << "minimised";
+    w->showNormal();
+    EXPECT_TRUE(w->aniLRiconRotation->Animating()) << "restored";
+
+    w->hide();
+    EXPECT_FALSE(w->aniLRiconRotation->Animating()) << "window hidden";
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_TRUE(w->aniLRiconRotation->Animating()) << "window shown again";
+
+    w->SetDisplayMode(TTSRDisplayMode::CatalogView);
+    w->fltAniCatalog->Stop();
+    w->fltAniWelcome->Stop();
+    EXPECT_TRUE(w->layContentWelcome->isHidden());
+    EXPECT_FALSE(w->aniLRiconRotation->Animating()) << "catalog view";
+    w->SetDisplayMode(TTSRDisplayMode::WelcomeView);
+    w->fltAniWelcome->Stop();
+    w->fltAniCatalog->Stop();
+    EXPECT_TRUE(w->layContentWelcome->isVisible());
+    EXPECT_TRUE(w->aniLRiconRotation->Animating()) << "back on the welcome view";
+}
+
 TEST_F(MainFormTest, RandomSlidesEndWithTheCurrentViewAloneFillingTheWindow)
 {
     TfrmTSRMain *w = Open();

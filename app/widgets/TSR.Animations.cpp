@@ -1,5 +1,6 @@
 #include "TSR.Animations.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QPainter>
@@ -168,6 +169,10 @@ TRotationAnimation::TRotationAnimation(TRotatingImage *ATarget)
         FBackwards = !FBackwards;
         RunLeg();
     });
+    // Show and hide events reach the image when its view or window shows or
+    // hides, and (spontaneously) when the window is minimised or restored.
+    FShown = ATarget->isVisible();
+    ATarget->installEventFilter(this);
 }
 
 void TRotationAnimation::Start()
@@ -189,6 +194,26 @@ void TRotationAnimation::RunLeg()
 {
     FAnimation.setDirection(FBackwards ? QAbstractAnimation::Backward : QAbstractAnimation::Forward);
     FAnimation.start();
+    Follow();
+}
+
+void TRotationAnimation::Follow()
+{
+    if (!FRunning)
+        return;
+    if (FShown && FAnimation.state() == QAbstractAnimation::Paused)
+        FAnimation.resume();
+    else if (!FShown && FAnimation.state() == QAbstractAnimation::Running)
+        FAnimation.pause();
+}
+
+bool TRotationAnimation::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FTarget && (AEvent->type() == QEvent::Show || AEvent->type() == QEvent::Hide)) {
+        FShown = AEvent->type() == QEvent::Show;
+        Follow();
+    }
+    return QObject::eventFilter(AWatched, AEvent);
 }
 
 // -------------------------------------------------------- TRotatingImage
@@ -201,12 +226,17 @@ TRotatingImage::TRotatingImage(QWidget *AParent)
 void TRotatingImage::SetImage(const QImage &AImage)
 {
     FImage = AImage;
+    FScaled = QPixmap();
     update();
 }
 
 void TRotatingImage::SetRotationAngle(double AAngle)
 {
     FAngle = AAngle;
+    // A quarter degree moves the icon's corners by a fraction of a pixel.
+    if (std::abs(AAngle - FDrawnAngle) < 0.25)
+        return;
+    FDrawnAngle = AAngle;
     update();
 }
 
@@ -214,11 +244,17 @@ void TRotatingImage::paintEvent(QPaintEvent *)
 {
     if (FImage.isNull())
         return;
+    const QSizeF size = QSizeF(FImage.size()).scaled(QSizeF(this->size()) * 0.8, Qt::KeepAspectRatio);
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (size * ratio).toSize();
+    if (FScaled.size() != pixels || !qFuzzyCompare(FScaled.devicePixelRatio(), ratio)) {
+        FScaled = QPixmap::fromImage(FImage.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+        FScaled.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.translate(width() / 2.0, height() / 2.0);
     painter.rotate(FAngle);
-    const QSizeF size = QSizeF(FImage.size()).scaled(QSizeF(this->size()) * 0.8, Qt::KeepAspectRatio);
-    painter.drawImage(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), FImage);
+    painter.drawPixmap(QRectF(QPointF(-size.width() / 2, -size.height() / 2), size), FScaled, QRectF(FScaled.rect()));
 }

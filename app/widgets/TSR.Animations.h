@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QEasingCurve>
 #include <QObject>
+#include <QPixmap>
 #include <QPointer>
 #include <QRgb>
 #include <QVariantAnimation>
@@ -97,7 +98,10 @@ private:
     bool FRunning = false;
 };
 
-// Rocks a TRotatingImage between two angles, there and back, in a loop.
+// Rocks a TRotatingImage between two angles, there and back, in a loop. While
+// the image is hidden (its view or window hidden, the window minimised) the
+// loop pauses, so an idle window costs nothing, and goes on where it was when
+// the image shows again.
 class TRotationAnimation : public QObject
 {
     Q_OBJECT
@@ -107,20 +111,28 @@ public:
     bool Enabled() const { return FEnabled; }
     void SetEnabled(bool AEnabled) { FEnabled = AEnabled; }
     bool Running() const { return FRunning; }
+    // Whether frames are being drawn now: running and the image on screen.
+    bool Animating() const { return FAnimation.state() == QAbstractAnimation::Running; }
     QEasingCurve::Type Easing() const { return FAnimation.easingCurve().type(); }
     void SetEasing(QEasingCurve::Type AEasing) { FAnimation.setEasingCurve(AEasing); }
     // Starts when enabled.
     void Start();
     void Stop();
 
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
 private:
     void RunLeg();
+    // Pauses or resumes the loop to match FRunning and FShown.
+    void Follow();
 
     QPointer<class TRotatingImage> FTarget;
     QVariantAnimation FAnimation;
     bool FEnabled = true;
     bool FRunning = false;
     bool FBackwards = false;
+    bool FShown = false;
 };
 
 // An image drawn turned by RotationAngle degrees around its centre.
@@ -141,4 +153,8 @@ protected:
 private:
     QImage FImage;
     double FAngle = 0;
+    // The angle last asked to be drawn; smaller steps are not worth a frame.
+    double FDrawnAngle = 0;
+    // FImage scaled once to the size it is drawn at, so a frame only turns it.
+    QPixmap FScaled;
 };
