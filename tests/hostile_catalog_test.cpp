@@ -56,14 +56,24 @@ qint64 FastestRefresh(TfrmTSRMain &AWindow)
 
 } // namespace
 
-TEST(HostileCatalog, OpensWithEveryNameWholeAndShownAsPlainText)
+// The hostile catalog, open in the window with its first refresh handed over.
+class HostileCatalogWindow : public ::testing::Test
 {
-    HostileCatalog catalog(HostileNames());
+protected:
+    void SetUp() override
+    {
+        w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
+        ASSERT_TRUE(w.LrDatabase()->CatalogLoaded()) << h.Errors().join('\n').toStdString();
+    }
+
+    HostileCatalog catalog{HostileNames()};
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
-    w.OpenCatalogFile(catalog.Path());
-    WaitForRefresh(w);
-    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded()) << h.Errors().join('\n').toStdString();
+};
+
+TEST_F(HostileCatalogWindow, OpensWithEveryNameWholeAndShownAsPlainText)
+{
     EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join('\n').toStdString();
 
     QStringList cameras, lenses;
@@ -98,14 +108,8 @@ TEST(HostileCatalog, OpensWithEveryNameWholeAndShownAsPlainText)
     }
 }
 
-TEST(HostileCatalog, EveryCameraAndLensFiltersToItsTrueCount)
+TEST_F(HostileCatalogWindow, EveryCameraAndLensFiltersToItsTrueCount)
 {
-    HostileCatalog catalog(HostileNames());
-    WindowHarness h;
-    TfrmTSRMain &w = h.Window();
-    w.OpenCatalogFile(catalog.Path());
-    WaitForRefresh(w);
-    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
 
     for (const HostileCatalog::Gear &gear : catalog.Items()) {
         SCOPED_TRACE(gear.name.what);
@@ -129,14 +133,8 @@ TEST(HostileCatalog, EveryCameraAndLensFiltersToItsTrueCount)
     EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join('\n').toStdString();
 }
 
-TEST(HostileCatalog, TextReportAndCsvExportKeepWholeNames)
+TEST_F(HostileCatalogWindow, TextReportAndCsvExportKeepWholeNames)
 {
-    HostileCatalog catalog(HostileNames());
-    WindowHarness h;
-    TfrmTSRMain &w = h.Window();
-    w.OpenCatalogFile(catalog.Path());
-    WaitForRefresh(w);
-    ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
 
     const QString report = TTSRTextReport::Build(*w.LrDatabase(), TTSRTextReportOptions(), QStringLiteral("now"),
                                                  QLocale(QLocale::English, QLocale::UnitedStates))
