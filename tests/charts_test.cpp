@@ -5,7 +5,10 @@
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsTextItem>
+#include <QHelpEvent>
 #include <QTextDocument>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -85,23 +88,56 @@ TEST(ChartDisplayText, CutsInTheMiddleWithoutSplittingACharacter)
 TEST(ChartTexts, PieLegendDrawsCatalogTextAsPlainTextAndKeepsTheWholeLabel)
 {
     for (const THostileText &c : HostileTexts()) {
-        SCOPED_TRACE(c.What);
-        TChart pie;
-        pie.resize(600, 400);
-        pie.SetLegendRows(3);
-        pie.AddSlice(3, c.Text);
-        pie.AddSlice(1, QStringLiteral("plain"));
+        for (const bool right : {false, true}) {
+            SCOPED_TRACE(std::string(c.What) + (right ? " at the right" : " below"));
+            TChart pie;
+            pie.resize(600, 400);
+            if (right)
+                pie.SetLegendRight();
+            else
+                pie.SetLegendRows(3);
+            pie.AddSlice(3, c.Text);
+            pie.AddSlice(1, QStringLiteral("plain"));
 
-        EXPECT_EQ(pie.SliceLabel(0), c.Text);
-        const QStringList drawn = DrawnTexts(pie);
-        EXPECT_FALSE(DrawsMarkup(pie));
-        if (c.Text.size() <= ChartTextMaxLength) {
-            // Line breaks of rich text collapse; everything else is drawn as it stands.
-            const QString expected = QString(c.Text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            EXPECT_TRUE(drawn.contains(expected)) << drawn.join(QLatin1String(" | ")).toStdString();
+            EXPECT_EQ(pie.SliceLabel(0), c.Text);
+            const QStringList drawn = DrawnTexts(pie);
+            EXPECT_FALSE(DrawsMarkup(pie));
+            if (c.Text.size() <= ChartTextMaxLength) {
+                // Line breaks of rich text collapse; everything else is drawn as it stands.
+                const QString expected = QString(c.Text).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                EXPECT_TRUE(drawn.contains(expected)) << drawn.join(QLatin1String(" | ")).toStdString();
+            }
+            for (const QString &text : drawn)
+                EXPECT_LE(text.size(), ChartTextMaxLength + 1);
         }
-        for (const QString &text : drawn)
-            EXPECT_LE(text.size(), ChartTextMaxLength + 1);
+    }
+}
+
+TEST(ChartTexts, PieLegendEntryCutAtTheRightShowsItsWholeLabelWhenHovered)
+{
+    const QString whole = QStringLiteral("<b>Bold</b> & ") + QString(200, QLatin1Char('x')) + QStringLiteral(" end");
+    TChart pie;
+    pie.resize(500, 300);
+    pie.SetLegendRight();
+    pie.AddSlice(3, whole);
+    pie.AddSlice(1, QStringLiteral("plain"));
+    DrawnTexts(pie);
+    QGraphicsTextItem *cut = nullptr;
+    const auto items = pie.scene()->items();
+    for (QGraphicsItem *item : items)
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item); text && text->toPlainText().startsWith("<b>"))
+            cut = text;
+    ASSERT_NE(cut, nullptr);
+    EXPECT_TRUE(cut->toPlainText().endsWith(QChar(0x2026))) << cut->toPlainText().toStdString();
+
+    // Over the label, as over its marker, the tool tip shows the whole label as it stands.
+    for (const QPointF &at : {cut->sceneBoundingRect().center(), cut->sceneBoundingRect().topLeft() + QPointF(-4, 6)}) {
+        const QPoint local = pie.mapFromScene(at);
+        QHelpEvent event(QEvent::ToolTip, local, pie.viewport()->mapToGlobal(local));
+        QCoreApplication::sendEvent(pie.viewport(), &event);
+        EXPECT_TRUE(QToolTip::isVisible());
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), whole);
+        QToolTip::hideText();
     }
 }
 

@@ -14,6 +14,7 @@
 #include <QLocale>
 #include <QPieSeries>
 #include <QTabWidget>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QValueAxis>
 
@@ -503,6 +504,13 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
                                .Captured(QStringLiteral("20%1-%2-15T10:00:00").arg(15 + i / 12).arg(i % 12 + 1, 2, 10,
                                                                                                     QLatin1Char('0'))));
     }
+    // Forty more lenses of one photo each, named with text that reads as
+    // markup: sixty in all.
+    for (int i = 0; i < 40; ++i) {
+        const int lens =
+            catalog.AddLens(QStringLiteral("<b>Bold</b> & Co. %1-300mm F4 with a name longer than any column").arg(i));
+        AddPhotos(catalog, PhotoBatch().Camera(1).Lens(lens).Iso(100).Captured(QStringLiteral("2015-01-15T10:00:00")));
+    }
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
     w.show();
@@ -511,13 +519,10 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
     w.OpenCatalogFile(catalog.Path());
     WaitForRefresh(w);
     ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
-    w.cboLensUsageItems->setCurrentIndex(3);   // Top 10
-    w.cboCameraUsageItems->setCurrentIndex(3); // Top 10
-    WaitForRefresh(w);
 
-    // Pie legends: every slice has an entry inside the chart, whole or cut
-    // with its whole text as tool tip.
-    for (TChart *pie : {w.chtCameraSummary, w.chtLensSummary, w.chtCameraUsage, w.chtLensUsage, w.chtCatalogSpace}) {
+    // Legends below a pie: every slice has an entry inside the chart, whole or
+    // cut with its whole text as tool tip.
+    for (TChart *pie : {w.chtCameraSummary, w.chtLensSummary, w.chtCatalogSpace}) {
         SCOPED_TRACE(pie->objectName().toStdString());
         ShowTabOf(pie);
         const QRectF inside = pie->chart()->rect();
@@ -540,6 +545,60 @@ TEST(ChartLabels, ReadableAtTheSmallestWindowOrElidedWithTheirWholeText)
             }
         }
         EXPECT_EQ(entries, pie->SliceCount());
+    }
+
+    // Legends at the right of a pie: every slice has an entry of a readable
+    // size, inside the chart, beside the pie and clear of the others, whole or
+    // cut with its whole text as (plain) tool tip.
+    const struct {
+        TChart *pie;
+        QComboBox *items;
+        int index;
+        int entries;
+    } rightLegends[] = {
+        {w.chtCameraUsage, w.cboCameraUsageItems, 4, 20}, // Top 20
+        {w.chtLensUsage, w.cboLensUsageItems, 4, 20},     // Top 20
+        {w.chtLensUsage, w.cboLensUsageItems, 0, 60},     // All
+    };
+    for (const auto &c : rightLegends) {
+        SCOPED_TRACE(c.pie->objectName().toStdString() + " " + std::to_string(c.entries));
+        c.items->setCurrentIndex(c.index);
+        WaitForRefresh(w);
+        ShowTabOf(c.pie);
+        ASSERT_EQ(c.pie->SliceCount(), c.entries);
+        QSet<QString> slices;
+        for (int i = 0; i < c.pie->SliceCount(); ++i)
+            slices << c.pie->SliceLabel(i);
+        const QRectF inside = c.pie->chart()->rect();
+        const QRectF plot = c.pie->chart()->plotArea();
+        QSet<QString> shown;
+        QList<QRectF> boxes;
+        bool literal = false;
+        for (QGraphicsTextItem *item : TextItems(c.pie)) {
+            const QString text = item->toPlainText();
+            const QRectF box = item->sceneBoundingRect();
+            EXPECT_TRUE(inside.contains(box)) << text.toStdString();
+            EXPECT_GE(box.left(), plot.right()) << text.toStdString();
+            EXPECT_GE(item->font().pointSizeF(), 7.0) << text.toStdString();
+            for (const QRectF &other : boxes)
+                EXPECT_FALSE(box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(other)) << text.toStdString();
+            boxes << box;
+            literal = literal || (text.contains(QStringLiteral("<b>")) && text.contains(QLatin1Char('&')));
+            if (slices.contains(text)) {
+                shown << text;
+                continue;
+            }
+            const QString whole = QTextDocumentFragment::fromHtml(ToolTipOf(item)).toPlainText();
+            EXPECT_TRUE(slices.contains(whole)) << text.toStdString() << " / " << ToolTipOf(item).toStdString();
+            EXPECT_TRUE(text.contains(QChar(0x2026))) << text.toStdString();
+            EXPECT_LT(text.size(), whole.size()) << text.toStdString();
+            shown << whole;
+        }
+        EXPECT_EQ(boxes.size(), c.entries);
+        EXPECT_EQ(shown, slices);
+        if (c.entries == 60) {
+            EXPECT_TRUE(literal) << "markup in a name shows as it stands";
+        }
     }
 
     // The catalog-space legend: each slice's value and, right-aligned at one

@@ -1,5 +1,6 @@
 #include "TSR.Charts.h"
 
+#include "TSR.ElidedLabel.h"
 #include "TSR.StatsFormat.h"
 
 #include <QBarCategoryAxis>
@@ -55,14 +56,56 @@ QPen ToPen(QRgb AColor)
     return qAlpha(AColor) == 0 ? QPen(Qt::NoPen) : QPen(ToColor(AColor));
 }
 
-// Legend rows: the smallest font a row may take, the room Qt's legend puts
-// around the text of each row and around all of them.
+// Legend at the right: the smallest font an entry may take; the room between
+// rows, and the least of it when the entries crowd; the room around all of
+// them, between the marker and its label, and between two columns.
 constexpr qreal kMinLegendPointSize = 7;
 constexpr qreal kLegendRowPadding = 9;
+constexpr qreal kLegendTightRowPadding = 3;
 constexpr qreal kLegendMargins = 24;
+constexpr qreal kLegendSide = 10;
+constexpr qreal kLegendMarkerGap = 6;
+constexpr qreal kLegendColumnGap = 14;
 
 // Dynamic property of a slice that holds its whole label.
 constexpr char kFullLabel[] = "fullLabel";
+
+// A slice's label as a legend entry shows it: cut as every chart text is, on
+// one line as Qt's own legend draws it.
+QString LegendText(const QPieSlice *ASlice)
+{
+    return ChartShortText(ASlice->property(kFullLabel).toString()).simplified();
+}
+
+// Adds one legend entry below |AParent|: the slice's marker, |AMarker| wide,
+// and its label, both in |AWidth| from |ATopLeft|. A label too long for its
+// room is cut with an ellipsis and the entry shows the whole label as tool
+// tip. The label is catalog data: drawn as plain text, never as markup.
+void AddLegendEntry(QGraphicsItem *AParent, const QPieSlice *ASlice, const QFont &AFont, const QColor &AColor,
+                    const QPointF &ATopLeft, qreal AWidth, qreal AMarker)
+{
+    const QFontMetricsF metrics(AFont);
+    auto *entry = new QGraphicsRectItem(ATopLeft.x(), ATopLeft.y(), AWidth, metrics.height(), AParent);
+    entry->setPen(Qt::NoPen);
+    entry->setBrush(Qt::NoBrush);
+
+    auto *box = new QGraphicsRectItem(ATopLeft.x(), ATopLeft.y() + (metrics.height() - AMarker) / 2, AMarker,
+                                      AMarker, entry);
+    box->setBrush(ASlice->brush());
+    box->setPen(ASlice->pen());
+
+    const qreal room = std::max<qreal>(0, AWidth - AMarker - kLegendMarkerGap);
+    const QString whole = ASlice->property(kFullLabel).toString();
+    const QString shown = metrics.elidedText(LegendText(ASlice), Qt::ElideRight, room);
+    auto *label = new QGraphicsTextItem(entry);
+    label->setFont(AFont);
+    label->setDefaultTextColor(AColor);
+    label->document()->setDocumentMargin(0);
+    label->setPlainText(shown);
+    label->setPos(ATopLeft.x() + AMarker + kLegendMarkerGap, ATopLeft.y());
+    if (shown != whole)
+        entry->setToolTip(PlainTextToolTip(whole));
+}
 
 // Moves |APos| off the second half of a surrogate pair, so that a cut there
 // never splits a character.
@@ -177,7 +220,13 @@ TChart::TChart(QWidget *AParent)
     chart()->legend()->setVisible(false);
     // A legend entry cut to the legend's width shows its whole text as a tool tip.
     chart()->legend()->setShowToolTips(true);
-    FLegendPointSize = chart()->legend()->font().pointSizeF();
+    // The legends Qt cannot draw (rows with values, columns at the right)
+    // are items of the chart, so that a chart image shows them too.
+    auto *holder = new QGraphicsRectItem(chart());
+    holder->setPen(Qt::NoPen);
+    holder->setBrush(Qt::NoBrush);
+    holder->setZValue(10);
+    FLegendItems = holder;
     // The chart takes its size from the view, or from an offscreen render of
     // a view never shown: the legend follows it either way.
     connect(chart(), &QGraphicsWidget::geometryChanged, this, [this] { PlaceLegend(); });
@@ -187,8 +236,7 @@ TChart::TChart(QWidget *AParent)
 void TChart::ClearSlices()
 {
     FSeries->clear();
-    FitRightLegend();
-    LayoutValueLegend();
+    LayoutLegend();
 }
 
 void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
@@ -201,8 +249,7 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
     slice->setLabelVisible(false);
     slice->setColor(ToColor(color));
     slice->setBorderColor(QColor(Qt::white));
-    FitRightLegend();
-    LayoutValueLegend();
+    LayoutLegend();
     if (chart()->legend()->isVisible()) {
         const auto markers = chart()->legend()->markers(FSeries);
         for (QLegendMarker *marker : markers)
@@ -244,19 +291,12 @@ void TChart::SetLegendRows(int ARows, bool AWithValues)
 {
     FLegendRows = ARows;
     FLegendValues = AWithValues && ARows > 0;
+    FLegendRight = false;
     QLegend *legend = chart()->legend();
     // Qt's legend has no columns for a value and a share: the rows with
     // values are drawn by the chart itself.
     legend->setVisible(ARows > 0 && !FLegendValues);
-    if (FLegendValues && !FValueLegend) {
-        auto *holder = new QGraphicsRectItem(chart());
-        holder->setPen(Qt::NoPen);
-        holder->setBrush(Qt::NoBrush);
-        holder->setZValue(10);
-        FValueLegend = holder;
-    }
-    if (FValueLegend)
-        FValueLegend->setVisible(FLegendValues);
+    chart()->setMargins(QMargins(4, 4, 4, 4));
     if (ARows > 0) {
         // Qt lays a legend at the bottom out in one line; a legend of its own
         // place, aligned left, lists the slices one a row under the pie.
@@ -273,22 +313,18 @@ void TChart::SetLegendRows(int ARows, bool AWithValues)
 void TChart::SetLegendRight()
 {
     FLegendRows = 0;
-    QLegend *legend = chart()->legend();
-    legend->attachToChart();
-    legend->setVisible(true);
-    legend->setAlignment(Qt::AlignRight);
-    chart()->setMargins(QMargins(4, 4, 4, 4));
+    FLegendValues = false;
+    FLegendRight = true;
+    // Qt's legend at the right stops shrinking at a size that fits a score of
+    // entries and drops the rest: the chart draws this legend itself.
+    chart()->legend()->setVisible(false);
     ApplyColors();
 }
 
 void TChart::PlaceLegend()
 {
-    if (FLegendRows <= 0) {
-        FitRightLegend();
-        return;
-    }
-    if (FLegendValues) {
-        LayoutValueLegend();
+    if (FLegendRows <= 0 || FLegendValues) {
+        LayoutLegend();
         return;
     }
     const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 16;
@@ -298,16 +334,34 @@ void TChart::PlaceLegend()
     chart()->legend()->update();
 }
 
+void TChart::LayoutLegend()
+{
+    // The view's style reaches the chart before its legend is made.
+    if (!FLegendItems)
+        return;
+    // Filled in one go at the end of an update.
+    if (FUpdateCount > 0) {
+        FLegendPending = true;
+        return;
+    }
+    FLegendPending = false;
+    qDeleteAll(FLegendItems->childItems());
+    if (FLegendValues)
+        LayoutValueLegend();
+    else if (FLegendRight)
+        LayoutRightLegend();
+}
+
+QColor TChart::LegendTextColor() const
+{
+    return qAlpha(FFrameColor) == 0 ? palette().color(QPalette::WindowText) : ToColor(FFrameColor);
+}
+
 void TChart::LayoutValueLegend()
 {
-    if (!FValueLegend)
-        return;
-    qDeleteAll(FValueLegend->childItems());
-    if (!FLegendValues)
-        return;
     const QFont font = chart()->legend()->font();
     const QFontMetricsF metrics(font);
-    const QColor color = qAlpha(FFrameColor) == 0 ? palette().color(QPalette::WindowText) : ToColor(FFrameColor);
+    const QColor color = LegendTextColor();
     const QList<QPieSlice *> slices = FSeries->slices();
     const int rows = std::min<int>(FLegendRows, static_cast<int>(slices.size()));
     double total = 0;
@@ -335,31 +389,13 @@ void TChart::LayoutValueLegend()
     const qreal top = chart()->size().height() - rowHeight * FLegendRows - 8;
     const qreal shareRight = width - kSide;
     const qreal valueRight = shareRight - shareWidth - kGap;
-    const qreal labelLeft = kSide + marker + 6;
-    const qreal labelRoom = std::max<qreal>(0, valueRight - valueWidth - kGap - labelLeft);
+    const qreal entryRoom = std::max<qreal>(0, valueRight - valueWidth - kGap - kSide);
 
     for (int i = 0; i < rows; ++i) {
-        const QPieSlice *slice = slices.at(i);
         const qreal y = top + i * rowHeight + (rowHeight - metrics.height()) / 2;
-        auto *box = new QGraphicsRectItem(kSide, y + (metrics.height() - marker) / 2, marker, marker, FValueLegend);
-        box->setBrush(slice->brush());
-        box->setPen(Qt::NoPen);
-
-        // A label too long for its room is cut, its whole text in the tool tip.
-        auto *label = new QGraphicsTextItem(FValueLegend);
-        label->setFont(font);
-        label->setDefaultTextColor(color);
-        label->document()->setDocumentMargin(0);
-        // The slice's own label is escaped for Qt Charts; this item draws plain text.
-        const QString whole = slice->property(kFullLabel).toString();
-        const QString shown = metrics.elidedText(whole, Qt::ElideRight, labelRoom);
-        label->setPlainText(shown);
-        if (shown != whole)
-            label->setToolTip(QStringLiteral("<p style='white-space:pre'>%1</p>").arg(whole.toHtmlEscaped()));
-        label->setPos(labelLeft, y);
-
-        auto *valueItem = new QGraphicsSimpleTextItem(values.at(i), FValueLegend);
-        auto *shareItem = new QGraphicsSimpleTextItem(shares.at(i), FValueLegend);
+        AddLegendEntry(FLegendItems, slices.at(i), font, color, QPointF(kSide, y), entryRoom, marker);
+        auto *valueItem = new QGraphicsSimpleTextItem(values.at(i), FLegendItems);
+        auto *shareItem = new QGraphicsSimpleTextItem(shares.at(i), FLegendItems);
         for (QGraphicsSimpleTextItem *item : {valueItem, shareItem}) {
             item->setFont(font);
             item->setBrush(color);
@@ -369,23 +405,72 @@ void TChart::LayoutValueLegend()
     }
 }
 
-void TChart::FitRightLegend()
+void TChart::LayoutRightLegend()
 {
-    QLegend *legend = chart()->legend();
-    if (!legend->isVisible() || FLegendPointSize <= 0)
-        return;
-    // One slice a row: the largest font, down to one that still reads, with
-    // which every row fits the chart's height.
+    const QList<QPieSlice *> slices = FSeries->slices();
+    const int count = static_cast<int>(slices.size());
+    const qreal width = chart()->size().width();
     const qreal room = chart()->size().height() - kLegendMargins;
-    const int rows = std::max(1, FSeries->count());
-    QFont font = legend->font();
-    for (qreal size = FLegendPointSize;; size -= 0.5) {
-        font.setPointSizeF(size);
-        if (size <= kMinLegendPointSize || rows * (QFontMetricsF(font).height() + kLegendRowPadding) <= room)
-            break;
+    if (count == 0 || width <= 0 || room <= 0) {
+        chart()->setMargins(QMargins(4, 4, 4, 4));
+        return;
     }
-    if (legend->font() != font)
-        legend->setFont(font);
+    // The pie is round: beyond a square of the chart's height its plot area
+    // only adds empty sides, so the legend may take that much, at least half
+    // the chart and at most two thirds of it.
+    const qreal widest = std::min(width * 2 / 3, std::max(width / 2, width - chart()->size().height()));
+
+    // The largest font, down to one that still reads, with which every entry
+    // shows whole, in as few columns as take it; failing that, rows at that
+    // smallest font packed close, as many columns as they need, and the
+    // labels cut to the columns' width.
+    QFont font = chart()->legend()->font();
+    const qreal largest = font.pointSizeF();
+    qreal rowHeight = 0;
+    qreal columnWidth = 0;
+    qreal marker = 0;
+    int columns = 0;
+    for (qreal size = largest; columns == 0; size -= 0.5) {
+        const bool last = size <= kMinLegendPointSize;
+        font.setPointSizeF(std::max(size, kMinLegendPointSize));
+        const QFontMetricsF metrics(font);
+        marker = std::round(metrics.height() * 0.55);
+        qreal labelWidth = 0;
+        for (const QPieSlice *slice : slices)
+            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(LegendText(slice)));
+        const qreal entryWidth = std::ceil(marker + kLegendMarkerGap + labelWidth);
+        rowHeight = metrics.height() + kLegendRowPadding;
+        const int perColumn = static_cast<int>(room / rowHeight);
+        if (perColumn > 0) {
+            const int needed = (count + perColumn - 1) / perColumn;
+            if (needed * entryWidth + (needed - 1) * kLegendColumnGap + 2 * kLegendSide <= widest) {
+                columns = needed;
+                columnWidth = entryWidth;
+            }
+        }
+        if (columns == 0 && last) {
+            rowHeight = metrics.height() + kLegendTightRowPadding;
+            const int tightColumn = std::max(1, static_cast<int>(room / rowHeight));
+            columns = (count + tightColumn - 1) / tightColumn;
+            const qreal share = (widest - 2 * kLegendSide - (columns - 1) * kLegendColumnGap) / columns;
+            columnWidth = std::min(entryWidth, std::max(marker, std::floor(share)));
+        }
+    }
+
+    // Entries run down the first column, then the next; the block sits in
+    // the middle of the chart's height, at its right edge.
+    const qreal lineHeight = QFontMetricsF(font).height();
+    const int perColumn = (count + columns - 1) / columns;
+    const qreal legendWidth = columns * columnWidth + (columns - 1) * kLegendColumnGap + 2 * kLegendSide;
+    const qreal left = width - 4 - legendWidth + kLegendSide;
+    const qreal top = std::round((chart()->size().height() - (perColumn - 1) * rowHeight - lineHeight) / 2);
+    const QColor color = LegendTextColor();
+    for (int i = 0; i < count; ++i) {
+        const QPointF at(left + (i / perColumn) * (columnWidth + kLegendColumnGap), top + (i % perColumn) * rowHeight);
+        AddLegendEntry(FLegendItems, slices.at(i), font, color, at, columnWidth, marker);
+    }
+    // The pie takes the rest of the width.
+    chart()->setMargins(QMargins(4, 4, static_cast<int>(std::ceil(legendWidth)) + 4, 4));
 }
 
 void TChart::SetColor(QRgb AColor)
@@ -421,6 +506,8 @@ void TChart::BeginUpdate()
 void TChart::EndUpdate()
 {
     if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        if (FLegendPending)
+            LayoutLegend();
         setUpdatesEnabled(true);
         update();
     }
@@ -447,7 +534,7 @@ void TChart::ApplyColors()
     c->setTitleBrush(QBrush(title));
     c->legend()->setLabelBrush(ToBrush(FFrameColor));
     c->legend()->setLabelColor(ToColor(FFrameColor));
-    LayoutValueLegend();
+    LayoutLegend();
 }
 
 QImage TChart::RenderImage(const QSize &APixelSize, qreal AScale, QRgb ABackground)

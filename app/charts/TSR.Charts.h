@@ -97,8 +97,11 @@ protected:
 private:
     void ApplyColors();
     void PlaceLegend();
-    void FitRightLegend();
+    // Fills the legend the chart draws itself, once no update is running.
+    void LayoutLegend();
     void LayoutValueLegend();
+    void LayoutRightLegend();
+    QColor LegendTextColor() const;
 
     QPieSeries *FSeries = nullptr;
     QRgb FColor = ChartColorNone;
@@ -108,10 +111,12 @@ private:
     int FUpdateCount = 0;
     int FLegendRows = 0;
     bool FLegendValues = false;
-    // The rows of the legend with values: items of the chart, so that a chart
-    // image shows them too.
-    QGraphicsItem *FValueLegend = nullptr;
-    qreal FLegendPointSize = 0;
+    bool FLegendRight = false;
+    bool FLegendPending = false;
+    // The entries of the legends the chart draws itself (rows with values,
+    // columns at the right): items of the chart, so that a chart image shows
+    // them too.
+    QGraphicsItem *FLegendItems = nullptr;
 };
 
 enum class TTMSChartSeriesKind { Bars, Line };

@@ -4,6 +4,11 @@
 #include <QPainter>
 #include <QStyle>
 
+QString PlainTextToolTip(const QString &AText)
+{
+    return QStringLiteral("<p style='white-space:pre'>%1</p>").arg(AText.toHtmlEscaped());
+}
+
 TElidedLabel::TElidedLabel(QWidget *AParent)
     : QLabel(AParent)
 {
@@ -45,9 +50,7 @@ void TElidedLabel::paintEvent(QPaintEvent *)
 void TElidedLabel::UpdateToolTip()
 {
     // The text comes from the catalog: escaped, so the tool tip shows it as it is.
-    const QString tip = ShownText() == text()
-                            ? QString()
-                            : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(text().toHtmlEscaped());
+    const QString tip = ShownText() == text() ? QString() : PlainTextToolTip(text());
     if (toolTip() != tip)
         setToolTip(tip);
 }

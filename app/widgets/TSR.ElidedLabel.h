@@ -6,6 +6,10 @@
 
 #include <QLabel>
 
+// A tool tip that shows |AText| as it stands: escaped, since a tool tip takes
+// text that looks like markup as markup, and kept on one line per line.
+QString PlainTextToolTip(const QString &AText);
+
 class TElidedLabel : public QLabel
 {
     Q_OBJECT
