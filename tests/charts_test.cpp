@@ -141,6 +141,42 @@ TEST(ChartTexts, PieLegendEntryCutAtTheRightShowsItsWholeLabelWhenHovered)
     }
 }
 
+TEST(ChartTexts, PieLegendAtTheRightNeverLeavesTheChartWhateverTheNumberOfEntries)
+{
+    // Too many entries for any columns: the first ones show, none off the
+    // chart, over the pie or over another.
+    TChart pie;
+    pie.resize(800, 200);
+    pie.SetLegendRight();
+    constexpr int kSlices = 200;
+    pie.BeginUpdate();
+    for (int i = 0; i < kSlices; ++i)
+        pie.AddSlice(kSlices - i, QString::number(i));
+    pie.EndUpdate();
+    DrawnTexts(pie);
+    const QRectF inside = pie.chart()->rect();
+    const QRectF plot = pie.chart()->plotArea();
+    QList<QRectF> boxes;
+    QStringList shown;
+    const auto items = pie.scene()->items();
+    for (QGraphicsItem *item : items) {
+        auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item);
+        if (!text || !text->isVisible() || text->toPlainText().isEmpty())
+            continue;
+        const QRectF box = text->sceneBoundingRect();
+        EXPECT_TRUE(inside.contains(box));
+        EXPECT_GE(box.left(), plot.right());
+        for (const QRectF &other : boxes)
+            EXPECT_FALSE(box.adjusted(0.5, 0.5, -0.5, -0.5).intersects(other));
+        boxes << box;
+        shown << text->toPlainText();
+    }
+    ASSERT_GT(shown.size(), 20);
+    ASSERT_LT(shown.size(), kSlices);
+    for (int i = 0; i < shown.size(); ++i)
+        EXPECT_TRUE(shown.contains(QString::number(i))) << i;
+}
+
 TEST(ChartTexts, BarAxisDrawsCatalogTextAsPlainTextAndKeepsTheWholeText)
 {
     for (const THostileText &c : HostileTexts()) {

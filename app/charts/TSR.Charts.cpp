@@ -410,7 +410,8 @@ void TChart::LayoutRightLegend()
     const QList<QPieSlice *> slices = FSeries->slices();
     const int count = static_cast<int>(slices.size());
     const qreal width = chart()->size().width();
-    const qreal room = chart()->size().height() - kLegendMargins;
+    const qreal height = chart()->size().height();
+    const qreal room = height - kLegendMargins;
     if (count == 0 || width <= 0 || room <= 0) {
         chart()->setMargins(QMargins(4, 4, 4, 4));
         return;
@@ -418,20 +419,19 @@ void TChart::LayoutRightLegend()
     // The pie is round: beyond a square of the chart's height its plot area
     // only adds empty sides, so the legend may take that much, at least half
     // the chart and at most two thirds of it.
-    const qreal widest = std::min(width * 2 / 3, std::max(width / 2, width - chart()->size().height()));
+    const qreal widest = std::min(width * 2 / 3, std::max(width / 2, width - height));
 
     // The largest font, down to one that still reads, with which every entry
     // shows whole, in as few columns as take it; failing that, rows at that
     // smallest font packed close, as many columns as they need, and the
     // labels cut to the columns' width.
     QFont font = chart()->legend()->font();
-    const qreal largest = font.pointSizeF();
     qreal rowHeight = 0;
     qreal columnWidth = 0;
     qreal marker = 0;
     int columns = 0;
-    for (qreal size = largest; columns == 0; size -= 0.5) {
-        const bool last = size <= kMinLegendPointSize;
+    int perColumn = 0;
+    for (qreal size = font.pointSizeF(); columns == 0; size -= 0.5) {
         font.setPointSizeF(std::max(size, kMinLegendPointSize));
         const QFontMetricsF metrics(font);
         marker = std::round(metrics.height() * 0.55);
@@ -440,7 +440,7 @@ void TChart::LayoutRightLegend()
             labelWidth = std::max(labelWidth, metrics.horizontalAdvance(LegendText(slice)));
         const qreal entryWidth = std::ceil(marker + kLegendMarkerGap + labelWidth);
         rowHeight = metrics.height() + kLegendRowPadding;
-        const int perColumn = static_cast<int>(room / rowHeight);
+        perColumn = static_cast<int>(room / rowHeight);
         if (perColumn > 0) {
             const int needed = (count + perColumn - 1) / perColumn;
             if (needed * entryWidth + (needed - 1) * kLegendColumnGap + 2 * kLegendSide <= widest) {
@@ -448,24 +448,32 @@ void TChart::LayoutRightLegend()
                 columnWidth = entryWidth;
             }
         }
-        if (columns == 0 && last) {
+        if (columns == 0 && size <= kMinLegendPointSize) {
             rowHeight = metrics.height() + kLegendTightRowPadding;
-            const int tightColumn = std::max(1, static_cast<int>(room / rowHeight));
-            columns = (count + tightColumn - 1) / tightColumn;
+            perColumn = std::max(1, static_cast<int>(room / rowHeight));
+            // A column keeps room for a few letters of each name; entries
+            // beyond the columns that fit so are left out, as Qt's legend
+            // leaves out what does not fit.
+            const qreal narrowest = std::min(
+                entryWidth, std::ceil(marker + kLegendMarkerGap + metrics.horizontalAdvance(QStringLiteral("MMMM\u2026"))));
+            const int fit = std::max(
+                1, static_cast<int>((widest - 2 * kLegendSide + kLegendColumnGap) / (narrowest + kLegendColumnGap)));
+            columns = std::min(fit, (count + perColumn - 1) / perColumn);
             const qreal share = (widest - 2 * kLegendSide - (columns - 1) * kLegendColumnGap) / columns;
-            columnWidth = std::min(entryWidth, std::max(marker, std::floor(share)));
+            columnWidth = std::min(entryWidth, std::max(narrowest, std::floor(share)));
         }
     }
+    // Columns of even length.
+    perColumn = std::min(perColumn, (count + columns - 1) / columns);
+    const int shown = std::min(count, columns * perColumn);
 
     // Entries run down the first column, then the next; the block sits in
     // the middle of the chart's height, at its right edge.
-    const qreal lineHeight = QFontMetricsF(font).height();
-    const int perColumn = (count + columns - 1) / columns;
     const qreal legendWidth = columns * columnWidth + (columns - 1) * kLegendColumnGap + 2 * kLegendSide;
     const qreal left = width - 4 - legendWidth + kLegendSide;
-    const qreal top = std::round((chart()->size().height() - (perColumn - 1) * rowHeight - lineHeight) / 2);
+    const qreal top = std::round((height - (perColumn - 1) * rowHeight - QFontMetricsF(font).height()) / 2);
     const QColor color = LegendTextColor();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < shown; ++i) {
         const QPointF at(left + (i / perColumn) * (columnWidth + kLegendColumnGap), top + (i % perColumn) * rowHeight);
         AddLegendEntry(FLegendItems, slices.at(i), font, color, at, columnWidth, marker);
     }
