@@ -71,7 +71,8 @@ public:
     // With |AWithValues| each row also shows the slice's value and, right-aligned,
     // its share of all slices.
     void SetLegendRows(int ARows, bool AWithValues = false);
-    // Legend at the right of the pie, one slice a row.
+    // Legend at the right of the pie, one slice a row, in as many columns as
+    // the chart's height asks for; the pie takes the rest of the width.
     void SetLegendRight();
 
     QRgb Color() const { return FColor; }
