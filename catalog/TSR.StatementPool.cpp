@@ -118,7 +118,7 @@ void TLrStatementPool::Interrupt()
     const std::lock_guard<std::mutex> lock(FHandleLock);
     for (auto &slot : FSlots)
         if (slot->Published != nullptr)
-            sqlite3_interrupt(slot->Published);
+            sqlite3_interrupt(slot->Published.load());
 }
 
 bool TLrStatementPool::Running() const
