@@ -141,6 +141,38 @@ int SelectedCount(const TLrListItemList &AList)
 
 } // namespace
 
+namespace {
+
+// The slots of the statement pool, in the order the lists are built.
+enum TStatementSlot : int {
+    slotCamera,
+    slotISO,
+    slotLens,
+    slotAperture,
+    slotFocalLength,
+    slotFileFormat,
+    slotVolume,
+    slotRating,
+    slotCount
+};
+
+TLrListItemList CopyList(const TLrListItemList &AList)
+{
+    TLrListItemList copy;
+    copy.reserve(AList.size());
+    for (const auto &item : AList)
+        copy.push_back(std::make_unique<TLrListItem>(*item));
+    return copy;
+}
+
+void RethrowIfFailed(const std::exception_ptr &AError)
+{
+    if (AError)
+        std::rethrow_exception(AError);
+}
+
+} // namespace
+
 TLrDatabase::TLrDatabase(QObject *AOwner)
     : QObject(AOwner),
       FLiteConnection(std::make_unique<TLiteConnection>()),
@@ -185,6 +217,30 @@ QString TLrDatabase::ReadOnlyUriParameters(const QString &AFileName)
 
 TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
 {
+    const TTSRDatabaseOpenResult result = BeginOpen(AFileName);
+    if (result != TTSRDatabaseOpenResult::OpenSuccess)
+        return result;
+    StartOpenStatements({});
+    return FinishOpen();
+}
+
+void TLrDatabase::StartOpenCatalog(const QString &AFileName, std::function<void(TTSRDatabaseOpenResult)> ADone)
+{
+    const TTSRDatabaseOpenResult result = BeginOpen(AFileName);
+    if (result != TTSRDatabaseOpenResult::OpenSuccess) {
+        ADone(result);
+        return;
+    }
+    StartOpenStatements(HandOver([this, ADone = std::move(ADone)] { ADone(FinishOpen()); }));
+}
+
+bool TLrDatabase::OpenRunning() const
+{
+    return FOpening;
+}
+
+TTSRDatabaseOpenResult TLrDatabase::BeginOpen(const QString &AFileName)
+{
     CloseCatalog();
     QString realPath;
     try {
@@ -222,9 +278,7 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
             // The worker connections read the file exactly as the main one does.
             FPool->Open(AFileName, FLiteConnection->UriParameters());
             ReadCatalogInfo();
-            GetMasterGearLists();
-            FLastError.clear();
-            FCatalogLoaded = true;
+            FOpenPath = realPath;
             return TTSRDatabaseOpenResult::OpenSuccess;
         }
         FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
@@ -239,10 +293,41 @@ TTSRDatabaseOpenResult TLrDatabase::OpenCatalog(const QString &AFileName)
     return TTSRDatabaseOpenResult::UnknownError;
 }
 
+void TLrDatabase::StartOpenStatements(std::function<void(quint64)> ADone)
+{
+    // The master lists are the unnarrowed camera and lens statements, and
+    // nothing narrows the first refresh yet: all eight statements of that
+    // refresh run at once now, and their rows serve it.
+    StartStatements(std::move(ADone));
+    FOpening = true;
+}
+
+TTSRDatabaseOpenResult TLrDatabase::FinishOpen()
+{
+    FOpening = false;
+    try {
+        FPool->Wait();
+        TakeMasterGearLists();
+        FOpenRowsFresh = true;
+        FLastError.clear();
+        FCatalogLoaded = true;
+        return TTSRDatabaseOpenResult::OpenSuccess;
+    } catch (const std::exception &e) {
+        FLastError = OpenErrorText(e, FOpenPath);
+    } catch (...) {
+        FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
+    }
+    CloseCatalog();
+    return TTSRDatabaseOpenResult::UnknownError;
+}
+
 bool TLrDatabase::CloseCatalog()
 {
     ++FGeneration;
-    FMasterRowsFresh = false;
+    FOpenRowsFresh = false;
+    FOpening = false;
+    FOpenPath.clear();
+    FPendingStart = nullptr;
     FPool->Close();
     FLiteQuery->Close();
     FLiteConnection->Close();
@@ -373,37 +458,6 @@ void TLrDatabase::ReadCatalogInfo()
         FCatalogLastOptimize = kNone;
 }
 
-namespace {
-
-// The slots of the statement pool, in the order the lists are built.
-enum TStatementSlot : int {
-    slotCamera,
-    slotISO,
-    slotLens,
-    slotAperture,
-    slotFocalLength,
-    slotFileFormat,
-    slotVolume,
-    slotRating,
-    slotCount
-};
-
-TLrListItemList CopyList(const TLrListItemList &AList)
-{
-    TLrListItemList copy;
-    copy.reserve(AList.size());
-    for (const auto &item : AList)
-        copy.push_back(std::make_unique<TLrListItem>(*item));
-    return copy;
-}
-
-void RethrowIfFailed(const std::exception_ptr &AError)
-{
-    if (AError)
-        std::rethrow_exception(AError);
-}
-
-} // namespace
 
 void TLrDatabase::GetMasterGearLists()
 {
@@ -418,17 +472,21 @@ void TLrDatabase::GetMasterGearLists()
         const TLrListItemList none;
         TTSRQuery::GetLensSummary(AConnection, AQuery, TTSRQuerySortType::QuerySortItem, true, params, none, none);
     };
-    ++FGeneration;
-    FMasterRowsFresh = false;
+    CancelPrimaryLists();
+    FOpenRowsFresh = false;
     FPool->Start(std::move(statements));
     FPool->Wait();
+    TakeMasterGearLists();
+}
+
+void TLrDatabase::TakeMasterGearLists()
+{
     MasterCameraList.clear();
     MasterLensList.clear();
     RethrowIfFailed(FPool->Error(slotCamera));
     RethrowIfFailed(FPool->Error(slotLens));
     FillMasterList(MasterCameraList, FPool->Query(slotCamera));
     FillMasterList(MasterLensList, FPool->Query(slotLens));
-    FMasterRowsFresh = params.FilterKind() == TTSRQueryFilterTime::None;
 }
 
 void TLrDatabase::FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery)
@@ -446,25 +504,48 @@ void TLrDatabase::GetPrimaryLists()
 
 void TLrDatabase::StartPrimaryLists(std::function<void()> ADone)
 {
+    StartStatements(HandOver(std::move(ADone)));
+}
+
+std::function<void(quint64)> TLrDatabase::HandOver(std::function<void()> AWork)
+{
     // The last worker posts the hand-over to this object's thread; the
     // destructor and CloseCatalog join the workers before this object goes.
-    StartStatements([this, ADone = std::move(ADone)](quint64 generation) {
+    return [this, AWork = std::move(AWork)](quint64 generation) {
         QMetaObject::invokeMethod(
             this,
-            [this, generation, ADone] {
+            [this, generation, AWork] {
+                // A batch made stale by a newer start ends here, and the
+                // newer one, which waited for its connections, starts. A
+                // hand-over that comes after a newer batch began must not
+                // wait for that batch.
+                if (FPendingStart && !FPool->Running()) {
+                    FPool->Wait();
+                    const auto start = std::move(FPendingStart);
+                    FPendingStart = nullptr;
+                    start();
+                    return;
+                }
                 if (generation != FGeneration)
                     return;
                 FPool->Wait();
-                ADone();
+                AWork();
             },
             Qt::QueuedConnection);
-    });
+    };
 }
 
 void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
 {
-    CancelPrimaryLists();
+    // A running batch is stale now. One started without a hand-over is
+    // waited for; otherwise this start waits for the stale batch's hand-over,
+    // so that this thread never blocks on statements that are winding down.
     const quint64 generation = ++FGeneration;
+    FPendingStart = nullptr;
+    if (FPool->Running())
+        FPool->Interrupt();
+    if (!ADone)
+        FPool->Wait();
     // Values as they are now: the workers never read this object.
     const TLrQueryParams p = *FQueryParams;
     const auto cams = std::make_shared<const TLrListItemList>(CopyList(MasterCameraList));
@@ -474,39 +555,46 @@ void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
     const auto make = [&](auto ARun) -> TStatement {
         return [p, cams, lenses, ARun](TLiteConnection &C, TLiteQuery &Q) { ARun(C, Q, p, *cams, *lenses); };
     };
-    // The master lists' statements are the unnarrowed camera and lens
-    // statements: right after the open their rows serve the first refresh.
-    const bool reuseMasterRows = FMasterRowsFresh && p.FilterKind() == TTSRQueryFilterTime::None && !HasAnyFiltering();
-    FMasterRowsFresh = false;
-    if (!reuseMasterRows) {
+    // Right after the open every slot holds the rows of the unnarrowed
+    // statements: while nothing narrows this refresh, they are its rows, and
+    // the slots get no statement.
+    const bool reuseOpenRows = FOpenRowsFresh && p.FilterKind() == TTSRQueryFilterTime::None && !HasAnyFiltering();
+    FOpenRowsFresh = false;
+    if (!reuseOpenRows) {
         statements[slotCamera] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
             TTSRQuery::GetCameraSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML);
         });
         statements[slotLens] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
             TTSRQuery::GetLensSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML);
         });
+        statements[slotISO] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetCameraSummaryForISO(C, Q, P, MC, ML);
+        });
+        statements[slotAperture] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetLensSummaryForAperture(C, Q, false, P, MC, ML);
+        });
+        statements[slotFocalLength] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetLensSummaryForFocalLength(C, Q, false, P, MC, ML);
+        });
+        statements[slotFileFormat] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetFileFormatSummary(C, Q, false, P, MC, ML);
+        });
+        statements[slotVolume] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetFileVolumeSummary(C, Q, P, MC, ML);
+        });
+        statements[slotRating] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
+            TTSRQuery::GetRatingsInfo(C, Q, P, MC, ML);
+        });
     }
-    statements[slotISO] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-        TTSRQuery::GetCameraSummaryForISO(C, Q, P, MC, ML);
-    });
-    statements[slotAperture] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-        TTSRQuery::GetLensSummaryForAperture(C, Q, false, P, MC, ML);
-    });
-    statements[slotFocalLength] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-        TTSRQuery::GetLensSummaryForFocalLength(C, Q, false, P, MC, ML);
-    });
-    statements[slotFileFormat] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-        TTSRQuery::GetFileFormatSummary(C, Q, false, P, MC, ML);
-    });
-    statements[slotVolume] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-        TTSRQuery::GetFileVolumeSummary(C, Q, P, MC, ML);
-    });
-    statements[slotRating] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-        TTSRQuery::GetRatingsInfo(C, Q, P, MC, ML);
-    });
     std::function<void()> done;
     if (ADone)
         done = [ADone = std::move(ADone), generation] { ADone(generation); };
+    if (FPool->Running()) {
+        FPendingStart = [this, statements = std::move(statements), done = std::move(done)]() mutable {
+            FPool->Start(std::move(statements), std::move(done));
+        };
+        return;
+    }
     FPool->Start(std::move(statements), std::move(done));
 }
 
@@ -518,6 +606,7 @@ bool TLrDatabase::PrimaryListsRunning() const
 void TLrDatabase::CancelPrimaryLists()
 {
     ++FGeneration;
+    FPendingStart = nullptr;
     if (FPool->Running())
         FPool->Interrupt();
     FPool->Wait();

@@ -27,6 +27,15 @@ public:
     // Closes what is open, checks the file and connects. Never raises; the
     // message of a refusal is kept in LastError().
     TTSRDatabaseOpenResult OpenCatalog(const QString &AFileName);
+    // The same without waiting for the statements of the master lists: the
+    // checks and the connection happen now, the statements run on worker
+    // threads, and ADone gets the outcome on this object's thread, unless a
+    // close or a newer open came first. A refusal of the checks reaches
+    // ADone before this returns. The rows of the open also serve the first
+    // refresh while nothing narrows it.
+    void StartOpenCatalog(const QString &AFileName, std::function<void(TTSRDatabaseOpenResult)> ADone);
+    // True from StartOpenCatalog until its outcome is known.
+    bool OpenRunning() const;
     // Leaves every file of the catalog untouched. Always True.
     bool CloseCatalog();
     // Empties the result lists, and the master lists unless ARetainMasterLists.
@@ -118,7 +127,15 @@ private:
     void ReadCatalogInfo();
     static QString NextDatePart(QString &S);
 
+    TTSRDatabaseOpenResult BeginOpen(const QString &AFileName);
+    void StartOpenStatements(std::function<void(quint64)> ADone);
+    TTSRDatabaseOpenResult FinishOpen();
     void StartStatements(std::function<void(quint64)> ADone);
+    // What the last worker of a batch runs: posts AWork to this object's
+    // thread, where it runs unless a newer start, a cancel or a close came first.
+    std::function<void(quint64)> HandOver(std::function<void()> AWork);
+    // The master lists from the rows of the camera and lens slots.
+    void TakeMasterGearLists();
     void FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery);
     void FillCameraList(TLiteQuery &AQuery);
     // Name, count and ID rows of a camera or lens statement.
@@ -159,7 +176,12 @@ private:
     std::unique_ptr<TLrStatementPool> FPool;
     // Counts starts, cancels and closes: a hand-over of an older start is dropped.
     quint64 FGeneration = 0;
-    // The camera and lens slots still hold the master lists' rows, which are
-    // the first refresh's rows as long as nothing narrows it.
-    bool FMasterRowsFresh = false;
+    // Every slot still holds the rows of the open, which are the first
+    // refresh's rows as long as nothing narrows it.
+    bool FOpenRowsFresh = false;
+    bool FOpening = false;
+    // The real path of the catalog being opened, for the open's error text.
+    QString FOpenPath;
+    // A start that waits for the stale batch before it to wind down.
+    std::function<void()> FPendingStart;
 };

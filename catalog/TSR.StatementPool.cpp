@@ -2,6 +2,19 @@
 
 #include <sqlite3.h>
 
+namespace {
+
+// Virtual-machine steps between two looks at the cancel flag: often enough
+// to stop within milliseconds, rare enough to cost nothing measurable.
+constexpr int kProgressSteps = 10000;
+
+int CancelledHandler(void *ACancelled)
+{
+    return static_cast<std::atomic<bool> *>(ACancelled)->load(std::memory_order_relaxed) ? 1 : 0;
+}
+
+} // namespace
+
 TLrStatementPool::~TLrStatementPool()
 {
     Close();
@@ -67,6 +80,10 @@ void TLrStatementPool::Start(std::vector<TStatement> AStatements, std::function<
             try {
                 if (!slot->Connection.Connected()) {
                     slot->Connection.Connect();
+                    // sqlite3_interrupt misses a statement that starts just
+                    // after it; the progress handler sees every cancel.
+                    sqlite3_progress_handler(slot->Connection.Handle(), kProgressSteps, &CancelledHandler,
+                                             &FCancelled);
                     const std::lock_guard<std::mutex> lock(FHandleLock);
                     slot->Published = slot->Connection.Handle();
                 }
@@ -101,7 +118,7 @@ void TLrStatementPool::Interrupt()
     const std::lock_guard<std::mutex> lock(FHandleLock);
     for (auto &slot : FSlots)
         if (slot->Published != nullptr)
-            sqlite3_interrupt(slot->Published);
+            sqlite3_interrupt(slot->Published.load());
 }
 
 bool TLrStatementPool::Running() const

@@ -62,7 +62,7 @@ private:
         TLiteQuery Query;
         std::exception_ptr Error;
         // The connection's handle once a worker has connected it, for Interrupt.
-        sqlite3 *Published = nullptr;
+        std::atomic<sqlite3 *> Published{nullptr};
     };
 
     void EnsureSlots(std::size_t ACount);

@@ -351,6 +351,7 @@ TEST(RecentLists, CtrlClickAsksBeforeRemovingAnOwnEntry)
     SetLightroomRecent({b.Path()});
     w.LoadRecentItemsUI();
     w.lblWelcomeRecentClick(w.lblWelcomeRecentLR1);
+    WaitForRefresh(w);
     EXPECT_TRUE(w.LrDatabase()->CatalogLoaded()) << w.lblWelcomeRecentLR1->text().toStdString() << " / " << b.Path().toStdString() << " / " << h.Errors().join(";").toStdString();
     EXPECT_EQ(w.LrDatabase()->CatalogFileName(), b.Path());
     EXPECT_EQ(App->RecentFiles().first(), b.Path());
@@ -370,6 +371,7 @@ TEST(RecentLists, APlainClickOpensAndMovesTheEntryToTheTop)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     QTest::mouseClick(w.lblWelcomeRecent3, Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    WaitForRefresh(w);
     EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
     EXPECT_EQ(App->RecentFiles(), (QStringList{c.Path(), a.Path(), b.Path()}));
     QMenu *reopen = w.findChild<QMenu *>("miRecentMenu");
@@ -423,6 +425,7 @@ TEST(RecentLists, ContextMenuOpensTheCatalogAndItsFolder)
     emit w.lblWelcomeRecentLR1->customContextMenuRequested(QPoint(2, 2));
     w.miRecentLROpen->trigger();
     w.pumRecentLR->hide();
+    WaitForRefresh(w);
     EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
     EXPECT_EQ(w.LrDatabase()->CatalogFileName(), a.Path());
     SetLightroomRecent({});
@@ -447,6 +450,7 @@ TEST(BrowseOpenCatalog, StartsInTheLastFolderOrTheDocumentsFolder)
 
         h.Fakes.Files.OpenAnswers = {a.Path()};
         w.BrowseOpenCatalog();
+        WaitForRefresh(w);
         EXPECT_EQ(h.Fakes.Files.Requests[1].Folder, App->DocumentsFolderPath()) << "kept for the run";
         EXPECT_EQ(App->Settings()->FolderLastBrowseOpen(), a.Folder() + "/");
         EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include "CatalogWindowHarness.h"
@@ -19,6 +20,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -148,22 +150,84 @@ TEST_F(StatementPoolTest, ListsEqualThoseOfTheStatementsOneAfterAnother)
 
 TEST_F(StatementPoolTest, ANewerRefreshDropsTheRowsOfTheOlder)
 {
+    // Each start narrows differently; only the last one hands over.
+    const TLrQueryParams spans[] = {
+        Params(TTSRQueryFilterTime::BetweenDates, 0, QDate(2019, 1, 1), QDate(2019, 12, 31)),
+        Params(TTSRQueryFilterTime::None),
+        Params(TTSRQueryFilterTime::Years, 2),
+    };
+    const struct {
+        const char *name;
+        int starts;
+        // The first batch ends before the second start, its hand-over still queued.
+        bool firstEndsBeforeTheNext;
+    } cases[] = {
+        {"two starts", 2, false},
+        {"three starts, the middle one never runs", 3, false},
+        {"a late hand-over of an ended batch", 3, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        TLrDatabase db;
+        ASSERT_EQ(db.OpenCatalog(Other), TTSRDatabaseOpenResult::OpenSuccess);
+        std::vector<int> done(static_cast<size_t>(c.starts), 0);
+        for (int i = 0; i < c.starts; ++i) {
+            db.SetQueryParams(spans[i]);
+            db.StartPrimaryLists([&, i] {
+                ++done[static_cast<size_t>(i)];
+                db.TakePrimaryLists();
+            });
+            if (i == 0 && c.firstEndsBeforeTheNext) {
+                const QDeadlineTimer deadline(60000);
+                while (db.PrimaryListsRunning() && !deadline.hasExpired())
+                    QThread::msleep(1);
+            }
+        }
+        const size_t last = static_cast<size_t>(c.starts - 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done[last] > 0; }, 60000));
+        ProcessEventsFor(50);
+        EXPECT_EQ(done[last], 1);
+        for (size_t i = 0; i < last; ++i)
+            EXPECT_EQ(done[i], 0) << "start " << i;
+        EXPECT_EQ(Dump(db), Refreshed(Other, spans[last], 0, false));
+    }
+}
+
+TEST_F(StatementPoolTest, AnOpenWithoutWaitingHandsOverOnceUnlessClosedFirst)
+{
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed during the open" : "open");
+        TLrDatabase db;
+        int done = 0;
+        TTSRDatabaseOpenResult result = TTSRDatabaseOpenResult::UnknownError;
+        db.StartOpenCatalog(Other, [&](TTSRDatabaseOpenResult AResult) {
+            ++done;
+            result = AResult;
+        });
+        EXPECT_TRUE(db.OpenRunning());
+        EXPECT_FALSE(db.CatalogLoaded()) << "loaded once the master lists are there";
+        if (close) {
+            db.CloseCatalog();
+            EXPECT_FALSE(db.OpenRunning());
+            ProcessEventsFor(200);
+            EXPECT_EQ(done, 0);
+            continue;
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return done > 0; }, 60000));
+        EXPECT_EQ(result, TTSRDatabaseOpenResult::OpenSuccess);
+        EXPECT_TRUE(db.CatalogLoaded());
+        // The open's rows are the first refresh's.
+        db.GetPrimaryLists();
+        EXPECT_EQ(Dump(db), Refreshed(Other, Params(TTSRQueryFilterTime::None), 0, false));
+    }
+    // A refusal of the checks answers before the call returns.
     TLrDatabase db;
-    ASSERT_EQ(db.OpenCatalog(Other), TTSRDatabaseOpenResult::OpenSuccess);
-    int olderDone = 0, newerDone = 0;
-    db.SetQueryParams(Params(TTSRQueryFilterTime::BetweenDates, 0, QDate(2019, 1, 1), QDate(2019, 12, 31)));
-    db.StartPrimaryLists([&] { ++olderDone; });
-    const TLrQueryParams last = Params(TTSRQueryFilterTime::Years, 2);
-    db.SetQueryParams(last);
-    db.StartPrimaryLists([&] {
-        ++newerDone;
-        db.TakePrimaryLists();
+    int done = 0;
+    db.StartOpenCatalog(Dir->filePath("missing.lrcat"), [&](TTSRDatabaseOpenResult AResult) {
+        ++done;
+        EXPECT_EQ(AResult, TTSRDatabaseOpenResult::FileNotFound);
     });
-    EXPECT_TRUE(QTest::qWaitFor([&] { return newerDone > 0; }, 60000));
-    ProcessEventsFor(50);
-    EXPECT_EQ(olderDone, 0);
-    EXPECT_EQ(newerDone, 1);
-    EXPECT_EQ(Dump(db), Refreshed(Other, last, 0, false));
+    EXPECT_EQ(done, 1);
 }
 
 TEST_F(StatementPoolTest, CloseOrDestroyDuringARefreshHandsNothingOver)
@@ -220,17 +284,18 @@ TEST_F(StatementPoolTest, ClosingTheWindowOrCatalogDuringARefreshEndsCleanly)
         TfrmTSRMain &w = h.Window();
         w.OpenCatalogFile(Other);
         ASSERT_TRUE(w.Busy());
-        // Commands that open or close wait while the refresh runs.
+        // Commands that open or close wait while the open's statements run.
         w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
-        EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
         EXPECT_TRUE(h.LogLines().contains("CloseCatalog|Refused while busy||"));
         if (window) {
-            // Freed at once: the refresh stops and never hands over.
+            // Freed at once: the statements stop and never hand over.
             h.CloseWindow();
             ProcessEventsFor(200);
             continue;
         }
         WaitForRefresh(w);
+        EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+        EXPECT_EQ(w.LrDatabase()->CatalogFileName(), Other);
         w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
         ProcessEventsFor(200);
         EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);

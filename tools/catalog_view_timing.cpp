@@ -184,12 +184,15 @@ int main(int argc, char *argv[])
         probe.Reset();
         window.OpenCatalogFile(catalog);
         const qint64 returned = clock.nsecsElapsed();
+        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < 120000) {
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (!window.Busy() && !window.LrDatabase()->CatalogLoaded())
+                break;
+        }
         if (!window.LrDatabase()->CatalogLoaded()) {
             std::fprintf(stderr, "the catalog did not open: %s\n", qPrintable(window.LrDatabase()->LastError()));
             return 1;
         }
-        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < 120000)
-            QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (watch.PaintedAt() < 0) {
             std::fprintf(stderr, "the catalog view was never painted\n");
             return 1;

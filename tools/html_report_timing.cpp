@@ -91,6 +91,10 @@ int main(int argc, char *argv[])
         TfrmTSRMain window;
         window.show();
         window.OpenCatalogFile(catalog);
+        QElapsedTimer opening;
+        opening.start();
+        while (window.Busy() && opening.elapsed() < 120000)
+            QApplication::processEvents(QEventLoop::AllEvents, 5);
         if (!window.LrDatabase()->CatalogLoaded()) {
             std::fprintf(stderr, "the catalog did not open\n");
         } else {

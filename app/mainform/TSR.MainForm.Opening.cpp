@@ -62,8 +62,24 @@ void TfrmTSRMain::OpenCatalogFile(const QString &APath)
     if (RefuseWhileBusy(QStringLiteral("OpenCatalogFile")))
         return; // also no open inside a refresh
     LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Start"), QString(), APath);
-    const TTSRDatabaseOpenResult result = FLrDatabase->OpenCatalog(APath);
-    if (result == TTSRDatabaseOpenResult::OpenSuccess) {
+    // The open's statements run on worker threads while the window paints
+    // and answers; until their outcome is here, the window is busy.
+    SetRefreshing(true);
+    try {
+        FLrDatabase->StartOpenCatalog(APath, [this, APath](TTSRDatabaseOpenResult AResult) {
+            TTSRGuard::Run(this, QStringLiteral("OpenCatalogFile"),
+                           [this, &APath, AResult] { FinishOpenCatalogFile(APath, AResult); });
+        });
+    } catch (...) {
+        SetRefreshing(false);
+        throw;
+    }
+}
+
+void TfrmTSRMain::FinishOpenCatalogFile(const QString &APath, TTSRDatabaseOpenResult AResult)
+{
+    SetRefreshing(false);
+    if (AResult == TTSRDatabaseOpenResult::OpenSuccess) {
         LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Open Catalog"), QString(),
                 QStringLiteral("Catalog Open Success"));
         App->RecentFilesAdd(APath);

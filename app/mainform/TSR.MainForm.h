@@ -54,6 +54,7 @@ class TDropTarget;
 class TzebUpdate;
 enum class TTSRMenuCommandType;
 enum class TTSRListSelectionKind;
+enum class TTSRDatabaseOpenResult;
 enum class TTSRThemeKind;
 
 enum class TTSRDisplayMode { NoneView, WelcomeView, CatalogView, FilterView };
@@ -309,6 +310,7 @@ public:
 
     // Opening catalogs and the welcome screen (TSR.MainForm.Opening.cpp).
     void OpenCatalogFile(const QString &APath);
+    void FinishOpenCatalogFile(const QString &APath, TTSRDatabaseOpenResult AResult);
     void BrowseOpenCatalog();
     void CloseCatalog();
     // After an open that failed and left no catalog open: the view stays, but
