@@ -30,6 +30,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <utility>
 #include <cmath>
 #include <array>
 
@@ -235,6 +236,8 @@ TChart::TChart(QWidget *AParent)
 
 void TChart::ClearSlices()
 {
+    qDeleteAll(FPendingSlices);
+    FPendingSlices.clear();
     FSeries->clear();
     LayoutLegend();
 }
@@ -243,12 +246,27 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
 {
     QRgb color = AColor;
     if (color == ChartColorNone)
-        color = kPiePalette[static_cast<size_t>(FSeries->count()) % kPiePalette.size()];
-    QPieSlice *slice = FSeries->append(ChartDisplayText(ALabel), AValue);
+        color = kPiePalette[static_cast<size_t>(SliceCount()) % kPiePalette.size()];
+    // The series takes the slice over when it is appended; till then the chart owns it.
+    auto *slice = new QPieSlice(ChartDisplayText(ALabel), AValue, this);
     slice->setProperty(kFullLabel, ALabel);
     slice->setLabelVisible(false);
     slice->setColor(ToColor(color));
     slice->setBorderColor(QColor(Qt::white));
+    FPendingSlices.append(slice);
+    if (FUpdateCount == 0)
+        AppendPendingSlices();
+}
+
+void TChart::AppendPendingSlices()
+{
+    if (FPendingSlices.isEmpty())
+        return;
+    // One append for all of an update's slices: the series lays every slice
+    // out again on each append, which makes hundreds of single appends
+    // take seconds.
+    const QList<QPieSlice *> slices = std::exchange(FPendingSlices, {});
+    FSeries->append(slices);
     LayoutLegend();
     if (chart()->legend()->isVisible()) {
         const auto markers = chart()->legend()->markers(FSeries);
@@ -257,24 +275,30 @@ void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
     }
 }
 
+QPieSlice *TChart::SliceAt(int AIndex) const
+{
+    const int appended = static_cast<int>(FSeries->count());
+    return AIndex < appended ? FSeries->slices().at(AIndex) : FPendingSlices.at(AIndex - appended);
+}
+
 int TChart::SliceCount() const
 {
-    return FSeries->count();
+    return static_cast<int>(FSeries->count() + FPendingSlices.size());
 }
 
 double TChart::SliceValue(int AIndex) const
 {
-    return FSeries->slices().at(AIndex)->value();
+    return SliceAt(AIndex)->value();
 }
 
 QString TChart::SliceLabel(int AIndex) const
 {
-    return FSeries->slices().at(AIndex)->property(kFullLabel).toString();
+    return SliceAt(AIndex)->property(kFullLabel).toString();
 }
 
 QRgb TChart::SliceColor(int AIndex) const
 {
-    return FSeries->slices().at(AIndex)->color().rgba();
+    return SliceAt(AIndex)->color().rgba();
 }
 
 QString TChart::Title() const
@@ -514,6 +538,7 @@ void TChart::BeginUpdate()
 void TChart::EndUpdate()
 {
     if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        AppendPendingSlices();
         if (FLegendPending)
             LayoutLegend();
         setUpdatesEnabled(true);

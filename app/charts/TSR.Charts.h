@@ -7,6 +7,7 @@
 
 #include <QChartView>
 #include <QImage>
+#include <QList>
 #include <QRgb>
 #include <QString>
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 class QGraphicsItem;
 class QPieSeries;
+class QPieSlice;
 
 // Colour of a chart part that has no colour of its own: the window's theme
 // shows through.
@@ -98,6 +100,9 @@ protected:
 private:
     void ApplyColors();
     void PlaceLegend();
+    void AppendPendingSlices();
+    // Slice AIndex, appended or still waiting for the end of the update.
+    QPieSlice *SliceAt(int AIndex) const;
     // Fills the legend the chart draws itself, once no update is running.
     void LayoutLegend();
     void LayoutValueLegend();
@@ -105,6 +110,8 @@ private:
     QColor LegendTextColor() const;
 
     QPieSeries *FSeries = nullptr;
+    // Slices added during an update, appended at its end.
+    QList<QPieSlice *> FPendingSlices;
     QRgb FColor = ChartColorNone;
     QRgb FTitleFontColor = ChartColorNone;
     QRgb FFrameColor = 0xFF000000;
