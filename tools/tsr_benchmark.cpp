@@ -295,6 +295,8 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYe
             openAndRefresh << refresh.at(i);
     db.GetPrimaryLists();
     const int photos = db.FileFormatTotal;
+    // The program alone, before any raw connection exists.
+    const qint64 programPeakKiB = StatusKiB("VmHWM");
     if (AFilterYear <= 0)
         AFilterYear = 2020; // inside the sample catalogs' years
     setFilter(true);
@@ -359,9 +361,10 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYe
     PrintRow(QStringLiteral("open + refresh (%1 st.)").arg(openAndRefresh.size()), ours, sequential, atOnce);
     PrintRow(QStringLiteral("refresh, year %1 (%2 st.)").arg(AFilterYear).arg(filtered.size()), oursFiltered,
              sequentialFiltered, atOnceFiltered);
-    Out() << "peak RSS above the empty process: "
-          << QString::number(static_cast<double>(peakKiB - emptyKiB) / 1024.0, 'f', 1) << " MiB (empty process "
-          << QString::number(static_cast<double>(emptyKiB) / 1024.0, 'f', 1) << " MiB)\n";
+    const auto mib = [](qint64 AKiB) { return QString::number(static_cast<double>(AKiB) / 1024.0, 'f', 1); };
+    Out() << "peak RSS above the empty process: the program's open + refresh " << mib(programPeakKiB - emptyKiB)
+          << " MiB, the whole run with the raw connections " << mib(peakKiB - emptyKiB) << " MiB (empty process "
+          << mib(emptyKiB) << " MiB)\n";
     Out().flush();
     db.CloseCatalog();
     return 0;
