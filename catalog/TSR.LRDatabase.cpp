@@ -21,6 +21,7 @@
 namespace {
 
 const QString kNone = QStringLiteral("None");
+const QString kUnknownOpenError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
 
 // A stored number truncated toward zero; values beyond the 32-bit range (a
 // damaged catalog) are held at its ends rather than overflowing.
@@ -281,16 +282,12 @@ TTSRDatabaseOpenResult TLrDatabase::BeginOpen(const QString &AFileName)
             FOpenPath = realPath;
             return TTSRDatabaseOpenResult::OpenSuccess;
         }
-        FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
+        FLastError = kUnknownOpenError;
         CloseCatalog();
         return TTSRDatabaseOpenResult::UnknownError;
-    } catch (const std::exception &e) {
-        FLastError = OpenErrorText(e, realPath);
     } catch (...) {
-        FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
+        return OpenFailed(std::current_exception(), realPath);
     }
-    CloseCatalog();
-    return TTSRDatabaseOpenResult::UnknownError;
 }
 
 void TLrDatabase::StartOpenStatements(std::function<void(quint64)> ADone)
@@ -312,10 +309,19 @@ TTSRDatabaseOpenResult TLrDatabase::FinishOpen()
         FLastError.clear();
         FCatalogLoaded = true;
         return TTSRDatabaseOpenResult::OpenSuccess;
-    } catch (const std::exception &e) {
-        FLastError = OpenErrorText(e, FOpenPath);
     } catch (...) {
-        FLastError = QStringLiteral("Unknown error while opening the Lightroom Catalog file!");
+        return OpenFailed(std::current_exception(), FOpenPath);
+    }
+}
+
+TTSRDatabaseOpenResult TLrDatabase::OpenFailed(const std::exception_ptr &AError, const QString &APath)
+{
+    try {
+        std::rethrow_exception(AError);
+    } catch (const std::exception &e) {
+        FLastError = OpenErrorText(e, APath);
+    } catch (...) {
+        FLastError = kUnknownOpenError;
     }
     CloseCatalog();
     return TTSRDatabaseOpenResult::UnknownError;

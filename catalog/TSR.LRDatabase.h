@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -130,6 +131,8 @@ private:
     TTSRDatabaseOpenResult BeginOpen(const QString &AFileName);
     void StartOpenStatements(std::function<void(quint64)> ADone);
     TTSRDatabaseOpenResult FinishOpen();
+    // Keeps why an open failed in LastError() and closes what it opened.
+    TTSRDatabaseOpenResult OpenFailed(const std::exception_ptr &AError, const QString &APath);
     void StartStatements(std::function<void(quint64)> ADone);
     // What the last worker of a batch runs: posts AWork to this object's
     // thread, where it runs unless a newer start, a cancel or a close came first.
