@@ -140,10 +140,6 @@ int SelectedCount(const TLrListItemList &AList)
     return static_cast<int>(std::count_if(AList.begin(), AList.end(), [](const auto &i) { return i->Selected(); }));
 }
 
-} // namespace
-
-namespace {
-
 // The slots of the statement pool, in the order the lists are built.
 enum TStatementSlot : int {
     slotCamera,
@@ -464,7 +460,6 @@ void TLrDatabase::ReadCatalogInfo()
         FCatalogLastOptimize = kNone;
 }
 
-
 void TLrDatabase::GetMasterGearLists()
 {
     // Both statements at once, beside whatever the caller does meanwhile.
@@ -606,7 +601,7 @@ void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
 
 bool TLrDatabase::PrimaryListsRunning() const
 {
-    return FPool->Running();
+    return FPool->Running() || FPendingStart != nullptr;
 }
 
 void TLrDatabase::CancelPrimaryLists()

@@ -53,6 +53,7 @@ public:
     // calls TakePrimaryLists to build the lists. Values of QueryParams() and
     // the master lists are taken at the start.
     void StartPrimaryLists(std::function<void()> ADone);
+    // Statements run, or a start waits for a stale batch to wind down.
     bool PrimaryListsRunning() const;
     // Stops the running statements and drops their rows; ADone never runs.
     void CancelPrimaryLists();
