@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -93,6 +94,63 @@ TEST(ColorUtils, AlphaColorToHex)
                  {0xFFFFFFFFu, true, "#FFFFFF"}, {0xFFabcdefu, false, "ABCDEF"}};
     for (const auto &c : cases)
         EXPECT_EQ(AlphaColorToHex(c.color, c.hash), c.text) << std::hex << c.color;
+}
+
+TEST(ColorUtils, ContrastRatio)
+{
+    const struct {
+        TAlphaColor a, b;
+        double ratio;
+    } cases[] = {
+        {0xFF000000u, 0xFFFFFFFFu, 21.0},  // the widest there is
+        {0xFFFFFFFFu, 0xFF000000u, 21.0},  // either order
+        {0xFF777777u, 0xFF777777u, 1.0},   // equal colours
+        {0x00000000u, 0xFFFFFFFFu, 21.0},  // alpha plays no part
+        {0xFF767676u, 0xFFFFFFFFu, 4.54},  // the grey that just passes for text on white
+        {0xFF1E90FFu, 0xFF474A4Fu, 2.75},  // dodger blue on slate grey
+        {0xFFFF0000u, 0xFFFFFFFFu, 4.00},  // pure red on white
+        {0xFF00FF00u, 0xFF000000u, 15.30}, // green weighs most
+    };
+    for (const auto &c : cases)
+        EXPECT_NEAR(ContrastRatio(c.a, c.b), c.ratio, 0.01) << std::hex << c.a << " on " << c.b;
+    EXPECT_DOUBLE_EQ(RelativeLuminance(0xFF000000u), 0.0);
+    EXPECT_DOUBLE_EQ(RelativeLuminance(0xFFFFFFFFu), 1.0);
+}
+
+TEST(ColorUtils, ReadableColorMovesOnlyAsFarAsNeeded)
+{
+    const struct {
+        TAlphaColor color, background;
+        double ratio;
+        bool lighter; // which way the colour must go, when it must
+    } cases[] = {
+        {0xFF00A1A1u, 0xFF474A4Fu, 4.5, true},  // teal on slate grey: lighter
+        {0xFF44BEB0u, 0xFFE6F6F3u, 4.5, false}, // teal on pale aqua: darker
+        {0xFFDC143Cu, 0xFF474A4Fu, 3.0, true},  // a line's lower ratio
+        {0xFFFF0000u, 0xFF393C40u, 4.5, true},
+        {0xFF1E90FFu, 0xFFF0F0F0u, 4.5, false},
+        {0x80DC143Cu, 0xFF2A4A6Eu, 3.0, true}, // alpha kept
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(AlphaColorToHex(c.color, true).toStdString() + " on " +
+                     AlphaColorToHex(c.background, true).toStdString());
+        ASSERT_LT(ContrastRatio(c.color, c.background), c.ratio);
+        const TAlphaColor readable = ReadableColor(c.color, c.background, c.ratio);
+        EXPECT_GE(ContrastRatio(readable, c.background), c.ratio);
+        // Just enough: a little more than one byte step short of it would fail.
+        EXPECT_LT(ContrastRatio(readable, c.background), c.ratio + 0.25);
+        EXPECT_EQ(readable >> 24, c.color >> 24);
+        EXPECT_EQ(RelativeLuminance(readable) > RelativeLuminance(c.color), c.lighter);
+        // The same hue: a teal stays a teal, a red a red.
+        const QColor before = QColor::fromRgb(c.color), after = QColor::fromRgb(readable);
+        EXPECT_NEAR(after.hslHueF(), before.hslHueF(), 0.02);
+    }
+    // A colour that is readable already stays as it is.
+    EXPECT_EQ(ReadableColor(0xFF60CAEDu, 0xFF1C3450u, 4.5), 0xFF60CAEDu);
+    EXPECT_EQ(ReadableColor(0xFF000000u, 0xFFFFFFFFu, 21.0), 0xFF000000u);
+    // A ratio beyond reach gives the far end of the scale.
+    EXPECT_EQ(ReadableColor(0xFF808080u, 0xFF777777u, 21.0), 0xFF000000u);
+    EXPECT_EQ(ReadableColor(0xFF808080u, 0xFF202020u, 21.0), 0xFFFFFFFFu);
 }
 
 TEST(KeyState, EveryCodeOfTheTableHasItsQtKey)

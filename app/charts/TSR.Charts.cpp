@@ -2,11 +2,13 @@
 
 #include "TSR.ElidedLabel.h"
 #include "TSR.StatsFormat.h"
+#include "ZEB.ColorUtils.h"
 
 #include <QBarCategoryAxis>
 #include <QSet>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGraphicsLayout>
@@ -55,6 +57,35 @@ QBrush ToBrush(QRgb AColor)
 QPen ToPen(QRgb AColor)
 {
     return qAlpha(AColor) == 0 ? QPen(Qt::NoPen) : QPen(ToColor(AColor));
+}
+
+// Contrast a chart's texts and its lines and marks keep against what is
+// behind them (WCAG 2).
+constexpr double kTextContrast = 4.5;
+constexpr double kMarkContrast = 3.0;
+
+// What shows behind a chart without a background of its own: the nearest
+// widget below it that paints one, in the end the window.
+QColor Backdrop(const QWidget *AView)
+{
+    for (const QWidget *w = AView->parentWidget(); w; w = w->parentWidget()) {
+        const QColor color = w->palette().color(w->backgroundRole());
+        if ((w->isWindow() || w->autoFillBackground()) && color.alpha() == 255)
+            return color;
+    }
+    return QApplication::palette().color(QPalette::Window);
+}
+
+// |AColor| as a chart draws it. A theme's chart colours are one colour per
+// theme, the window colour behind them changes with the theme: on a window
+// that shows through, a text or mark is drawn in the shade of its colour that
+// reads there. A chart with a background of its own (an image in colours the
+// user chose) draws its colours as given.
+QColor DrawnColor(QRgb AColor, QRgb AChartBackground, const QWidget *AView, double AMinRatio)
+{
+    if (qAlpha(AColor) == 0 || qAlpha(AChartBackground) != 0)
+        return QColor::fromRgba(AColor);
+    return QColor::fromRgba(ReadableColor(AColor, Backdrop(AView).rgb(), AMinRatio));
 }
 
 // Legend at the right: the smallest font an entry may take; the room between
@@ -271,7 +302,7 @@ void TChart::AppendPendingSlices()
     if (chart()->legend()->isVisible()) {
         const auto markers = chart()->legend()->markers(FSeries);
         for (QLegendMarker *marker : markers)
-            marker->setLabelBrush(ToBrush(FFrameColor));
+            marker->setLabelBrush(QBrush(LegendTextColor()));
     }
 }
 
@@ -378,7 +409,8 @@ void TChart::LayoutLegend()
 
 QColor TChart::LegendTextColor() const
 {
-    return qAlpha(FFrameColor) == 0 ? palette().color(QPalette::WindowText) : ToColor(FFrameColor);
+    return qAlpha(FFrameColor) == 0 ? palette().color(QPalette::WindowText)
+                                    : DrawnColor(FFrameColor, FColor, this, kTextContrast);
 }
 
 void TChart::LayoutValueLegend()
@@ -560,13 +592,14 @@ void TChart::ApplyColors()
     c->setBackgroundPen(Qt::NoPen);
     c->setPlotAreaBackgroundVisible(true);
     c->setPlotAreaBackgroundBrush(Qt::NoBrush);
-    c->setPlotAreaBackgroundPen(ToPen(FFrameColor));
+    c->setPlotAreaBackgroundPen(qAlpha(FFrameColor) == 0 ? QPen(Qt::NoPen)
+                                                         : QPen(DrawnColor(FFrameColor, FColor, this, kMarkContrast)));
     // Without a colour of its own the title takes the window's text colour.
     const QColor title = qAlpha(FTitleFontColor) == 0 ? palette().color(QPalette::WindowText)
                                                       : ToColor(FTitleFontColor);
     c->setTitleBrush(QBrush(title));
-    c->legend()->setLabelBrush(ToBrush(FFrameColor));
-    c->legend()->setLabelColor(ToColor(FFrameColor));
+    c->legend()->setLabelBrush(QBrush(LegendTextColor()));
+    c->legend()->setLabelColor(LegendTextColor());
     LayoutLegend();
 }
 
@@ -786,8 +819,6 @@ void TTMSFMXChart::Rebuild()
         auto *set = new QBarSet(QString());
         for (const TPoint &p : FPoints)
             set->append(p.Y);
-        set->setColor(ToColor(FSeriesColor));
-        set->setBorderColor(ToColor(FSeriesColor).darker(120));
         auto *series = new QBarSeries(c);
         series->append(set);
         series->setLabelsVisible(true);
@@ -802,10 +833,6 @@ void TTMSFMXChart::Rebuild()
         auto *series = new QLineSeries(c);
         for (size_t i = 0; i < FPoints.size(); ++i)
             series->append(static_cast<qreal>(i + lead), FPoints[i].Y);
-        series->setColor(ToColor(FSeriesColor));
-        QPen pen(ToColor(FSeriesColor));
-        pen.setWidth(2);
-        series->setPen(pen);
         series->setPointsVisible(true);
         series->setPointLabelsVisible(true);
         series->setPointLabelsFormat(QStringLiteral("@yPoint"));
@@ -817,25 +844,40 @@ void TTMSFMXChart::Rebuild()
     ApplyColors();
 }
 
+void TTMSFMXChart::changeEvent(QEvent *AEvent)
+{
+    QChartView::changeEvent(AEvent);
+    if (AEvent->type() == QEvent::PaletteChange || AEvent->type() == QEvent::StyleChange)
+        ApplyColors();
+}
+
 void TTMSFMXChart::ApplyColors()
 {
     QChart *c = chart();
     c->setBackgroundBrush(ToBrush(FFillColor));
     c->setBackgroundPen(ToPen(FStrokeColor));
-    c->setTitleBrush(QBrush(ToColor(FTitleFontColor)));
+    c->setTitleBrush(QBrush(DrawnColor(FTitleFontColor, FFillColor, this, kTextContrast)));
     const auto axes = c->axes();
     for (QAbstractAxis *axis : axes) {
         const bool isX = axis->orientation() == Qt::Horizontal;
         axis->setLabelsBrush(QBrush(ToColor(isX ? FXMajor : FYMajor)));
         axis->setTitleBrush(QBrush(ToColor(isX ? FXTitle : FYTitle)));
     }
+    const QColor mark = DrawnColor(FSeriesColor, FFillColor, this, kMarkContrast);
     const auto series = c->series();
     for (QAbstractSeries *s : series) {
         if (auto *bars = qobject_cast<QBarSeries *>(s)) {
             const auto sets = bars->barSets();
-            for (QBarSet *set : sets)
+            for (QBarSet *set : sets) {
+                set->setColor(mark);
+                set->setBorderColor(mark.darker(120));
                 set->setLabelColor(ToColor(FYMajor));
+            }
         } else if (auto *line = qobject_cast<QLineSeries *>(s)) {
+            line->setColor(mark);
+            QPen pen(mark);
+            pen.setWidth(2);
+            line->setPen(pen);
             line->setPointLabelsColor(ToColor(FYMajor));
         }
     }

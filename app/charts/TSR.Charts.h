@@ -193,6 +193,9 @@ public:
     // pixels over |ABackground|; call PrepareChartForRender first.
     QImage RenderImage(const QSize &APixelSize, const QSizeF &ASource, qreal AScale, QRgb ABackground);
 
+protected:
+    void changeEvent(QEvent *AEvent) override;
+
 private:
     struct TPoint
     {

@@ -89,7 +89,8 @@ void TfrmTSRMain::CreateWelcomeView()
     lblDragDropOpen->setBuddy(dropOpen);
     lblDragDropOpen->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
     lblDragDropOpen->setTextFormat(Qt::PlainText);
-    lblDragDropOpen->setStyleSheet(QStringLiteral("color: #1e90ff"));
+    // The theme's heading blue, as the recent lists: one readable shade per theme.
+    lblDragDropOpen->setProperty("styleLookup", QStringLiteral("labelHeaderStyle"));
     dropColumn->addWidget(lblDragDropOpen);
     dropColumn->addStretch(1);
     imgLRicon = new TRotatingImage(dropOpen);

@@ -1,11 +1,18 @@
 #include "TSR.Controls.h"
 
+#include <QCalendarWidget>
 #include <QDateEdit>
+#include <QEvent>
 #include <QRegularExpression>
+#include <QTextCharFormat>
 
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+
+#include "ZEB.ColorUtils.h"
+
+#include <utility>
 
 namespace {
 
@@ -18,6 +25,56 @@ QIcon Swatch(const QColor &AColor)
     painter.drawRect(0, 0, 15, 15);
     return QIcon(pixmap);
 }
+
+// Keeps the coloured weekdays of a calendar (Qt paints the weekend pure red)
+// readable on the theme's cell colours: each takes the shade of its own colour
+// that reads on both the day cells and the header row, again whenever the
+// theme changes.
+class TWeekdayColors : public QObject
+{
+public:
+    explicit TWeekdayColors(QCalendarWidget *ACalendar)
+        : QObject(ACalendar)
+        , FCalendar(ACalendar)
+    {
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+            const QTextCharFormat format = ACalendar->weekdayTextFormat(Qt::DayOfWeek(day));
+            if (format.hasProperty(QTextFormat::ForegroundBrush))
+                FColors.append({Qt::DayOfWeek(day), format.foreground().color().rgb()});
+        }
+        ACalendar->installEventFilter(this);
+        Apply();
+    }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AWatched == FCalendar && (AEvent->type() == QEvent::PaletteChange ||
+                                      AEvent->type() == QEvent::StyleChange || AEvent->type() == QEvent::Show))
+            Apply();
+        return false;
+    }
+
+private:
+    void Apply()
+    {
+        const QPalette palette = FCalendar->palette();
+        for (const auto &[day, color] : std::as_const(FColors)) {
+            // Day cells lie on the base colour, the weekday names on the alternate one.
+            QRgb shown = ReadableColor(color, palette.color(QPalette::Base).rgb(), 4.5);
+            shown = ReadableColor(shown, palette.color(QPalette::AlternateBase).rgb(), 4.5);
+            QTextCharFormat format = FCalendar->weekdayTextFormat(day);
+            if (format.foreground().color().rgb() != shown) {
+                format.setForeground(QColor::fromRgb(shown));
+                FCalendar->setWeekdayTextFormat(day, format);
+            }
+        }
+    }
+
+    QCalendarWidget *FCalendar;
+    // The days Qt colours, with the colour Qt gives them.
+    QList<std::pair<Qt::DayOfWeek, QRgb>> FColors;
+};
 
 } // namespace
 
@@ -67,4 +124,6 @@ void SetupDatePicker(QDateEdit *APicker, const QLocale &ALocale)
     APicker->setLocale(ALocale);
     APicker->setDisplayFormat(FourDigitYearDateFormat(ALocale));
     APicker->setKeyboardTracking(false);
+    if (QCalendarWidget *calendar = APicker->calendarWidget())
+        new TWeekdayColors(calendar);
 }

@@ -29,5 +29,5 @@ QString FourDigitYearDateFormat(const QLocale &ALocale);
 // Sets up a date picker of the filter bar: a calendar pop-up, the locale's
 // date order with four-digit years, and a date change only once a date is
 // committed (editing finished, a calendar pick, an arrow step), not for every
-// key typed into it.
+// key typed into it; its calendar's weekend days stay readable in every theme.
 void SetupDatePicker(QDateEdit *APicker, const QLocale &ALocale);

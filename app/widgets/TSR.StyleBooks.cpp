@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QColor>
 
+#include "ZEB.ColorUtils.h"
+
 #include <utility>
 
 namespace {
@@ -18,7 +20,7 @@ struct TColors
     const char *highlight;
     const char *highlightedText;
     const char *link;
-    const char *header; // heading labels (the recent lists)
+    const char *header; // heading labels (the recent lists, the drop target)
     const char *tabSelected;
     const char *border;
 };
@@ -51,6 +53,15 @@ QPalette MakePalette(const TColors &C)
     return p;
 }
 
+// Of the two check marks, the one that stands out more from |ABox|.
+QString CheckMark(const char *ABox)
+{
+    const TAlphaColor box = QColor(QLatin1String(ABox)).rgb();
+    return ContrastRatio(0xFFFFFFFFu, box) >= ContrastRatio(0xFF000000u, box)
+               ? QStringLiteral(":/style/checkmark-light.svg")
+               : QStringLiteral(":/style/checkmark-dark.svg");
+}
+
 QString MakeStyleSheet(const TColors &C)
 {
     QString sheet = QStringLiteral(
@@ -62,14 +73,40 @@ QString MakeStyleSheet(const TColors &C)
         "QLabel[styleLookup=\"labelHeaderStyle\"] { color: @header; }"
         "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: @disabled; }"
         "QMenuBar { background: @window; color: @text; }"
-        "QMenuBar::item:selected { background: @highlight; color: @highlightedText; }");
-    const std::pair<const char *, const char *> tokens[] = {
-        {"@border", C.border},       {"@button", C.button},       {"@text", C.text},
-        {"@tabSelected", C.tabSelected}, {"@disabled", C.disabledText}, {"@header", C.header},
-        {"@window", C.window},       {"@highlightedText", C.highlightedText}, {"@highlight", C.highlight},
+        "QMenuBar::item:selected { background: @highlight; color: @highlightedText; }"
+        // The platform style outlines a check box in a shade of the window
+        // colour, which all but vanishes on a dark theme: the box is drawn in
+        // the text colour, or the selection's text colour on a selected row,
+        // and a checked box is filled with the selection colour and marked.
+        // Views and layouts reserve the width and height for the box, the
+        // border comes on top: 11 + 2 keeps the platform's 13 pixels, which
+        // fit a row of the smallest font.
+        "QCheckBox::indicator, QAbstractItemView::indicator { width: 11px; height: 11px;"
+        " border: 1px solid @text; border-radius: 2px; background: @base; }"
+        "QAbstractItemView::indicator:selected { border-color: @highlightedText; }"
+        "QCheckBox::indicator:checked, QAbstractItemView::indicator:checked { background: @highlight;"
+        " image: url(@mark); }"
+        "QCheckBox::indicator:disabled, QAbstractItemView::indicator:disabled { border-color: @disabled;"
+        " background: @base; }"
+        "QCheckBox::indicator:checked:disabled, QAbstractItemView::indicator:checked:disabled {"
+        " background: @disabled; image: url(@disabledMark); }");
+    const QString mark = CheckMark(C.highlight), disabledMark = CheckMark(C.disabledText);
+    const std::pair<const char *, QString> tokens[] = {
+        {"@border", QLatin1String(C.border)},
+        {"@button", QLatin1String(C.button)},
+        {"@text", QLatin1String(C.text)},
+        {"@tabSelected", QLatin1String(C.tabSelected)},
+        {"@disabledMark", disabledMark},
+        {"@disabled", QLatin1String(C.disabledText)},
+        {"@header", QLatin1String(C.header)},
+        {"@window", QLatin1String(C.window)},
+        {"@base", QLatin1String(C.base)},
+        {"@highlightedText", QLatin1String(C.highlightedText)},
+        {"@highlight", QLatin1String(C.highlight)},
+        {"@mark", mark},
     };
     for (const auto &t : tokens)
-        sheet.replace(QLatin1String(t.first), QLatin1String(t.second));
+        sheet.replace(QLatin1String(t.first), t.second);
     return sheet;
 }
 
@@ -97,8 +134,8 @@ void TTSRStyleBook::Apply() const
 const TTSRStyleBook &TTSRStyleBook::None()
 {
     static const TTSRStyleBook book = Make(
-        "stylbkNone", {"#f0f0f0", "#ffffff", "#f5f5f5", "#e4e4e4", "#000000", "#8c8c8c", "#4682b4", "#ffffff",
-                       "#1e90ff", "#1e90ff", "#ffffff", "#b4b4b4"});
+        "stylbkNone", {"#f0f0f0", "#ffffff", "#f5f5f5", "#e4e4e4", "#000000", "#8c8c8c", "#4179a8", "#ffffff",
+                       "#1e90ff", "#0066cc", "#ffffff", "#b4b4b4"});
     return book;
 }
 
@@ -107,7 +144,7 @@ const TTSRStyleBook &TTSRStyleBook::Blue()
 {
     static const TTSRStyleBook book = Make(
         "stylbkBlue", {"#1c3450", "#142840", "#1a3048", "#2a4a6e", "#ffffff", "#7f93a8", "#60caed", "#0b1a2a",
-                       "#60caed", "#1e90ff", "#35608e", "#3d6189"});
+                       "#60caed", "#4da6ff", "#35608e", "#3d6189"});
     return book;
 }
 
@@ -116,7 +153,7 @@ const TTSRStyleBook &TTSRStyleBook::Dark()
 {
     static const TTSRStyleBook book = Make(
         "stylbkDark", {"#2b2b2b", "#1f1f1f", "#262626", "#3a3a3a", "#ffffff", "#7a7a7a", "#89dcc8", "#102420",
-                       "#89dcc8", "#1e90ff", "#4a4a4a", "#4d4d4d"});
+                       "#89dcc8", "#4da6ff", "#4a4a4a", "#4d4d4d"});
     return book;
 }
 
@@ -125,7 +162,7 @@ const TTSRStyleBook &TTSRStyleBook::PuertoRico()
 {
     static const TTSRStyleBook book = Make(
         "stylbkPuertoRico", {"#e6f6f3", "#ffffff", "#f0faf8", "#bfe8e1", "#000000", "#7d9894", "#44beb0",
-                             "#ffffff", "#1e90ff", "#1e90ff", "#ffffff", "#8fd3c8"});
+                             "#000000", "#1e90ff", "#0066cc", "#ffffff", "#8fd3c8"});
     return book;
 }
 
@@ -133,7 +170,7 @@ const TTSRStyleBook &TTSRStyleBook::PuertoRico()
 const TTSRStyleBook &TTSRStyleBook::Gray()
 {
     static const TTSRStyleBook book = Make(
-        "stylbkGray", {"#474a4f", "#393c40", "#404347", "#5a5e64", "#ffffff", "#8f949a", "#00a1a1", "#ffffff",
-                       "#00c8c8", "#1e90ff", "#666a71", "#62666c"});
+        "stylbkGray", {"#474a4f", "#393c40", "#404347", "#5a5e64", "#ffffff", "#8f949a", "#008282", "#ffffff",
+                       "#00c8c8", "#82c2ff", "#666a71", "#62666c"});
     return book;
 }

@@ -1,0 +1,459 @@
+// Every colour theme keeps its texts readable and its controls and chart
+// marks visible: check boxes, chart texts and lines, the welcome view's blue
+// texts and the calendar's weekend days, measured as WCAG 2 contrast ratios
+// on what the widgets draw.
+#include <QAction>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QCalendarWidget>
+#include <QChart>
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
+#include <QGraphicsTextItem>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLegend>
+#include <QLineSeries>
+#include <QListWidget>
+#include <QPainter>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionViewItem>
+#include <QStyledItemDelegate>
+#include <QTextCharFormat>
+#include <QTableView>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+#include "CatalogWindowHarness.h"
+#include "TSR.App.h"
+#include "TSR.Charts.h"
+#include "TSR.ChartManager.h"
+#include "TSR.MainForm.h"
+#include "TSR.StyleBooks.h"
+#include "ZEB.ColorUtils.h"
+
+namespace {
+
+constexpr double kText = 4.5;
+constexpr double kControl = 3.0;
+
+struct TTheme
+{
+    const char *name;
+    const TTSRStyleBook &(*book)();
+    const char *menuItem;
+};
+
+const TTheme kThemes[] = {
+    {"None", &TTSRStyleBook::None, "miThemeNone"},
+    {"Blue", &TTSRStyleBook::Blue, "miThemeBlue"},
+    {"Dark", &TTSRStyleBook::Dark, "miThemeDark"},
+    {"Festive", &TTSRStyleBook::PuertoRico, "miThemeFest"},
+    {"Gray", &TTSRStyleBook::Gray, "miThemeGray"},
+};
+
+QString Hex(QRgb AColor)
+{
+    return AlphaColorToHex(AColor, true);
+}
+
+// The colour most pixels of |AImage| within |ARect| have: what a widget's
+// texts and marks stand on.
+QRgb MostCommonColor(const QImage &AImage, const QRect &ARect)
+{
+    QHash<QRgb, int> counts;
+    const QRect area = ARect.intersected(AImage.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++counts[AImage.pixel(x, y) | 0xFF000000u];
+    QRgb best = 0;
+    int most = -1;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        if (it.value() > most) {
+            most = it.value();
+            best = it.key();
+        }
+    return best;
+}
+
+// The box edge as the eye finds it: each side of |ABox| taken at its
+// strongest pixel within a pixel of the side (corners left out, they may be
+// rounded), and the weakest of the four sides.
+double EdgeContrast(const QImage &AImage, const QRect &ABox, QRgb ABackground)
+{
+    const auto strongest = [&](int x0, int y0, int x1, int y1) {
+        double best = 1;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x)
+                if (AImage.rect().contains(x, y))
+                    best = std::max(best, ContrastRatio(AImage.pixel(x, y), ABackground));
+        return best;
+    };
+    const QRect r = ABox;
+    const double sides[] = {
+        strongest(r.left() + 3, r.top() - 1, r.right() - 3, r.top() + 1),
+        strongest(r.left() + 3, r.bottom() - 1, r.right() - 3, r.bottom() + 1),
+        strongest(r.left() - 1, r.top() + 3, r.left() + 1, r.bottom() - 3),
+        strongest(r.right() - 1, r.top() + 3, r.right() + 1, r.bottom() - 3),
+    };
+    return *std::min_element(std::begin(sides), std::end(sides));
+}
+
+// Share of the inside of two boxes, |AFirst| in |AImageA| and |ASecond| in
+// |AImageB| (same size), whose pixels differ by at least |ARatio|.
+double DifferingShare(const QImage &AImageA, const QRect &AFirst, const QImage &AImageB, const QRect &ASecond,
+                      double ARatio)
+{
+    const QRect a = AFirst.adjusted(2, 2, -2, -2), b = ASecond.adjusted(2, 2, -2, -2);
+    int differing = 0, all = 0;
+    for (int dy = 0; dy < a.height(); ++dy)
+        for (int dx = 0; dx < a.width(); ++dx) {
+            ++all;
+            if (ContrastRatio(AImageA.pixel(a.x() + dx, a.y() + dy), AImageB.pixel(b.x() + dx, b.y() + dy)) >= ARatio)
+                ++differing;
+        }
+    return all ? static_cast<double>(differing) / all : 0;
+}
+
+// The list and delegate with their option builders open to the test.
+class TOpenDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    using QStyledItemDelegate::initStyleOption;
+};
+
+class TOpenList : public QListWidget
+{
+public:
+    TOpenList()
+    {
+        setItemDelegate(new TOpenDelegate(this));
+        setSelectionMode(QAbstractItemView::MultiSelection);
+        for (const auto &[text, state] : {std::pair{"Unchecked camera", Qt::Unchecked}, {"Checked camera", Qt::Checked}}) {
+            auto *item = new QListWidgetItem(QString::fromLatin1(text), this);
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(state);
+        }
+    }
+    QStyleOptionViewItem ItemOption(int ARow) const
+    {
+        QStyleOptionViewItem option;
+        initViewItemOption(&option);
+        const QModelIndex index = model()->index(ARow, 0);
+        option.rect = visualRect(index);
+        static_cast<TOpenDelegate *>(itemDelegate())->initStyleOption(&option, index);
+        return option;
+    }
+};
+
+class TOpenCheckBox : public QCheckBox
+{
+public:
+    using QCheckBox::QCheckBox;
+    using QCheckBox::initStyleOption;
+};
+
+enum class TRowState { Normal, Selected, Hovered, Disabled };
+
+const char *StateName(TRowState AState)
+{
+    switch (AState) {
+    case TRowState::Normal:
+        return "normal";
+    case TRowState::Selected:
+        return "selected";
+    case TRowState::Hovered:
+        return "hovered";
+    case TRowState::Disabled:
+        return "disabled";
+    }
+    return "";
+}
+
+// One state of a check box, unchecked and checked, as drawn: the image, the
+// box of each and what the box stands on.
+struct TDrawnBoxes
+{
+    QImage Image[2];
+    QRect Box[2];
+    QRgb Background[2] = {0, 0};
+};
+
+void ProcessEvents()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+// The two rows of a gear list in |AState|: the list itself grabbed where it
+// can take the state, the hovered rows painted by its delegate as the view
+// paints them under the mouse.
+TDrawnBoxes DrawListRows(TRowState AState)
+{
+    TOpenList list;
+    list.resize(260, 90);
+    list.setEnabled(AState != TRowState::Disabled);
+    list.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&list));
+    if (AState == TRowState::Selected)
+        list.selectAll();
+    ProcessEvents();
+    TDrawnBoxes drawn;
+    const QImage grabbed = list.viewport()->grab().toImage();
+    for (int row = 0; row < 2; ++row) {
+        QStyleOptionViewItem option = list.ItemOption(row);
+        if (AState == TRowState::Hovered) {
+            option.state |= QStyle::State_MouseOver;
+            const QRect rowRect = option.rect;
+            QImage image(rowRect.size(), QImage::Format_ARGB32);
+            image.fill(list.palette().color(QPalette::Base));
+            QPainter painter(&image);
+            painter.translate(-rowRect.topLeft());
+            list.itemDelegate()->paint(&painter, option, list.model()->index(row, 0));
+            painter.end();
+            option.rect.moveTopLeft(QPoint(0, 0));
+            drawn.Image[row] = image;
+        } else {
+            drawn.Image[row] = grabbed;
+        }
+        drawn.Box[row] = list.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &list);
+        // The row's own colour, at its right end past the text.
+        drawn.Background[row] = drawn.Image[row].pixel(option.rect.right() - 3, option.rect.center().y()) | 0xFF000000u;
+    }
+    return drawn;
+}
+
+// Two check boxes of a form on a window of the theme, in |AState|.
+TDrawnBoxes DrawFormCheckBoxes(TRowState AState)
+{
+    QWidget form;
+    auto *column = new QVBoxLayout(&form);
+    TOpenCheckBox *boxes[2] = {new TOpenCheckBox(QStringLiteral("Include charts"), &form),
+                               new TOpenCheckBox(QStringLiteral("Link charts"), &form)};
+    boxes[1]->setChecked(true);
+    for (TOpenCheckBox *box : boxes) {
+        box->setEnabled(AState != TRowState::Disabled);
+        column->addWidget(box);
+    }
+    form.resize(220, 80);
+    form.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
+    ProcessEvents();
+    TDrawnBoxes drawn;
+    const QImage grabbed = form.grab().toImage();
+    for (int i = 0; i < 2; ++i) {
+        QStyleOptionButton option;
+        boxes[i]->initStyleOption(&option);
+        const QRect box = boxes[i]->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, boxes[i]);
+        if (AState == TRowState::Hovered) {
+            option.state |= QStyle::State_MouseOver;
+            QImage image(boxes[i]->size(), QImage::Format_ARGB32);
+            image.fill(form.palette().color(QPalette::Window));
+            QPainter painter(&image);
+            boxes[i]->style()->drawControl(QStyle::CE_CheckBox, &option, &painter, boxes[i]);
+            painter.end();
+            drawn.Image[i] = image;
+            drawn.Box[i] = box;
+        } else {
+            drawn.Image[i] = grabbed;
+            drawn.Box[i] = box.translated(boxes[i]->pos());
+        }
+        drawn.Background[i] = MostCommonColor(
+            drawn.Image[i], AState == TRowState::Hovered ? drawn.Image[i].rect() : boxes[i]->geometry());
+    }
+    return drawn;
+}
+
+class ThemeContrast : public ::testing::Test
+{
+protected:
+    void TearDown() override { TTSRStyleBook::Gray().Apply(); }
+};
+
+} // namespace
+
+TEST_F(ThemeContrast, CheckBoxesShowTheirBoxAndStateInEveryTheme)
+{
+    const TRowState states[] = {TRowState::Normal, TRowState::Selected, TRowState::Hovered, TRowState::Disabled};
+    for (const TTheme &theme : kThemes) {
+        theme.book().Apply();
+        for (const bool inList : {true, false})
+            for (const TRowState state : states) {
+                if (!inList && state == TRowState::Selected)
+                    continue; // a form has no selected rows
+                SCOPED_TRACE(std::string(theme.name) + (inList ? " list row " : " form check box ") +
+                             StateName(state));
+                const TDrawnBoxes drawn = inList ? DrawListRows(state) : DrawFormCheckBoxes(state);
+                for (int checked = 0; checked < 2; ++checked) {
+                    ASSERT_TRUE(drawn.Box[checked].isValid());
+                    const double edge = EdgeContrast(drawn.Image[checked], drawn.Box[checked], drawn.Background[checked]);
+                    // Disabled controls are exempt from the ratio but must not vanish.
+                    EXPECT_GE(edge, state == TRowState::Disabled ? 1.8 : kControl)
+                        << (checked ? "checked" : "unchecked") << " box on " << Hex(drawn.Background[checked]).toStdString();
+                }
+                // Checked and unchecked tell apart at a glance: a good part of the
+                // box changes, and changes strongly.
+                EXPECT_GE(DifferingShare(drawn.Image[0], drawn.Box[0], drawn.Image[1], drawn.Box[1], kControl), 0.12);
+            }
+    }
+}
+
+TEST_F(ThemeContrast, PaletteTextsAreReadableInEveryTheme)
+{
+    const struct {
+        QPalette::ColorRole text, background;
+    } pairs[] = {
+        {QPalette::WindowText, QPalette::Window},  {QPalette::Text, QPalette::Base},
+        {QPalette::Text, QPalette::AlternateBase}, {QPalette::ButtonText, QPalette::Button},
+        {QPalette::HighlightedText, QPalette::Highlight}, {QPalette::ToolTipText, QPalette::ToolTipBase},
+    };
+    for (const TTheme &theme : kThemes) {
+        const QPalette &palette = theme.book().Palette();
+        for (const auto &p : pairs) {
+            const QRgb text = palette.color(QPalette::Active, p.text).rgb();
+            const QRgb background = palette.color(QPalette::Active, p.background).rgb();
+            EXPECT_GE(ContrastRatio(text, background), kText)
+                << theme.name << ": " << Hex(text).toStdString() << " on " << Hex(background).toStdString();
+        }
+    }
+}
+
+namespace {
+
+// Every text a chart draws (title, legend, axes, value labels) and every
+// line and mark of its series, against what the chart stands on in |AImage|
+// (the window grabbed over the chart).
+void ExpectChartReadable(QChartView *AChart, const QImage &AImage)
+{
+    SCOPED_TRACE(AChart->objectName().toStdString());
+    const QRgb background = MostCommonColor(AImage, AImage.rect());
+    QChart *chart = AChart->chart();
+    const auto expectText = [&](const QColor &AColor, const QString &AWhat) {
+        EXPECT_GE(ContrastRatio(AColor.rgb(), background), kText)
+            << AWhat.toStdString() << " " << Hex(AColor.rgb()).toStdString() << " on " << Hex(background).toStdString();
+    };
+    expectText(chart->titleBrush().color(), QStringLiteral("title"));
+    if (chart->legend()->isVisible())
+        expectText(chart->legend()->labelColor(), QStringLiteral("legend"));
+    int texts = 0;
+    for (QGraphicsItem *item : AChart->scene()->items()) {
+        if (!item->isVisible())
+            continue;
+        if (auto *text = dynamic_cast<QGraphicsTextItem *>(item); text && !text->toPlainText().isEmpty()) {
+            expectText(text->defaultTextColor(), text->toPlainText());
+            ++texts;
+        } else if (auto *simple = dynamic_cast<QGraphicsSimpleTextItem *>(item); simple && !simple->text().isEmpty()) {
+            expectText(simple->brush().color(), simple->text());
+            ++texts;
+        }
+    }
+    EXPECT_GT(texts, 0);
+    for (QAbstractSeries *series : chart->series()) {
+        if (auto *line = qobject_cast<QLineSeries *>(series)) {
+            EXPECT_GE(ContrastRatio(line->pen().color().rgb(), background), kControl)
+                << "line " << Hex(line->pen().color().rgb()).toStdString() << " on " << Hex(background).toStdString();
+        }
+        if (auto *bars = qobject_cast<QBarSeries *>(series)) {
+            for (QBarSet *set : bars->barSets())
+                EXPECT_GE(ContrastRatio(set->color().rgb(), background), kControl)
+                    << "bars " << Hex(set->color().rgb()).toStdString() << " on " << Hex(background).toStdString();
+        }
+    }
+}
+
+QImage GrabOver(QWidget &AWindow, QWidget *AWidget)
+{
+    return AWindow.grab(QRect(AWidget->mapTo(&AWindow, QPoint(0, 0)), AWidget->size())).toImage();
+}
+
+} // namespace
+
+TEST_F(ThemeContrast, ChartsWelcomeTextsAndCalendarReadInEveryTheme)
+{
+    FixtureCatalog catalog;
+    const int lens = catalog.AddLens(QStringLiteral("Lens 35"));
+    const char *months[] = {"2020-01-15T10:00:00", "2020-02-15T10:00:00", "2020-03-15T10:00:00",
+                            "2020-04-15T10:00:00"};
+    for (int i = 0; i < 4; ++i) {
+        const int camera = catalog.AddCamera(QStringLiteral("Camera %1").arg(i + 1));
+        AddPhotos(catalog, PhotoBatch()
+                               .Count(4 + i)
+                               .Camera(camera)
+                               .Lens(lens)
+                               .Iso(100 << i)
+                               .Aperture(2.8 + i)
+                               .FocalLength(35.0 + 15 * i)
+                               .Format(i % 2 ? "JPG" : "RAW")
+                               .Captured(QString::fromLatin1(months[i])));
+    }
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    // Views switch at once: a sliding view is partly outside the window.
+    App->Settings()->SetShowAnimations(false);
+    w.resize(1100, 760);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    // Opened once, the catalog is an entry of the recent list.
+    w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+
+    for (const TTheme &theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        w.findChild<QAction *>(QString::fromLatin1(theme.menuItem))->trigger();
+        w.findChild<QAction *>(QStringLiteral("miClose"))->trigger();
+        ProcessEvents();
+        ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+
+        // The welcome view: the recent list and the drop target's text.
+        for (QLabel *label : {w.lblWelcomeRecent1, w.lblDragDropOpen}) {
+            ASSERT_TRUE(label->isEnabled()) << label->objectName().toStdString();
+            const QRgb text = label->palette().color(label->foregroundRole()).rgb();
+            const QRgb background = MostCommonColor(GrabOver(w, label), QRect(QPoint(0, 0), label->size()));
+            EXPECT_GE(ContrastRatio(text, background), kText)
+                << label->objectName().toStdString() << " " << Hex(text).toStdString() << " on "
+                << Hex(background).toStdString();
+        }
+
+        // The calendar pop-up: the days Qt colours (the weekend) on the day
+        // cells and on the row of weekday names.
+        QCalendarWidget *calendar = w.calPickerStart->calendarWidget();
+        ASSERT_NE(calendar, nullptr);
+        calendar->ensurePolished();
+        auto *view = calendar->findChild<QTableView *>();
+        ASSERT_NE(view, nullptr);
+        int coloured = 0;
+        for (int day = Qt::Monday; day <= Qt::Sunday; ++day) {
+            const QTextCharFormat format = calendar->weekdayTextFormat(Qt::DayOfWeek(day));
+            if (!format.hasProperty(QTextFormat::ForegroundBrush))
+                continue;
+            ++coloured;
+            const QRgb text = format.foreground().color().rgb();
+            for (const QPalette::ColorRole role : {QPalette::Base, QPalette::AlternateBase}) {
+                const QRgb background = view->palette().color(role).rgb();
+                EXPECT_GE(ContrastRatio(text, background), kText)
+                    << "weekday " << day << " " << Hex(text).toStdString() << " on " << Hex(background).toStdString();
+            }
+        }
+        EXPECT_EQ(coloured, 2) << "Saturday and Sunday";
+
+        // The charts, each on the page a user finds it.
+        w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
+        for (TChart *chart : w.ChartManager()->TeeCharts()) {
+            ShowTabOf(chart);
+            ExpectChartReadable(chart, GrabOver(w, chart));
+        }
+        for (TTMSFMXChart *chart : w.ChartManager()->TMSCharts()) {
+            ShowTabOf(chart);
+            ExpectChartReadable(chart, GrabOver(w, chart));
+        }
+    }
+}
