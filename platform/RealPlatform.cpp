@@ -203,8 +203,9 @@ int RealMessageDialog::Show(const TMessageDialogRequest &ARequest)
 {
     QMessageBox box(ParentWidget(nullptr));
     box.setIcon(ToIcon(ARequest.DialogType));
-    if (!ARequest.Caption.isEmpty())
-        box.setWindowTitle(ARequest.Caption);
+    // Without a caption of its own the box bears the program's name, on every
+    // platform, not only where the window system fills an empty title in.
+    box.setWindowTitle(ARequest.Caption.isEmpty() ? QGuiApplication::applicationDisplayName() : ARequest.Caption);
     // Message texts carry catalog values, file names and answers from the
     // network: never markup.
     box.setTextFormat(Qt::PlainText);

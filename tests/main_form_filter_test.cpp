@@ -2,6 +2,7 @@
 #include "FixtureCatalog.h"
 #include "PlatformFakes.h"
 #include "TSR.App.h"
+#include "TSR.Controls.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Types.h"
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -241,6 +243,22 @@ void FillAroundTheClockChange(FixtureCatalog &ACatalog)
     }
 }
 
+// Types |AText| into |AWidget| key by key, letters beyond ASCII too (as an
+// input method hands them over: a key event with the text and no key code).
+void TypeText(QWidget *AWidget, const QString &AText)
+{
+    for (const QChar c : AText) {
+        if (c.unicode() < 0x80) {
+            QTest::keyClick(AWidget, c.toLatin1());
+            continue;
+        }
+        QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(AWidget, &press);
+        QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+        QCoreApplication::sendEvent(AWidget, &release);
+    }
+}
+
 } // namespace
 
 TEST_F(MainFormFilterTest, ADayWhoseMidnightDoesNotExistStartsAtItsFirstInstant)
@@ -305,6 +323,142 @@ TEST_F(MainFormFilterTest, DatePickersShowFourDigitYearsInTheLocalesOrder)
             EXPECT_TRUE(picker->calendarPopup());
         }
     }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
+{
+    struct TTyped {
+        const char *text;
+        QDate expected; // invalid: the previous date stays
+    };
+    const struct {
+        QLocale locale;
+        std::vector<TTyped> typed;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates),
+         {{"3/30/2019", QDate(2019, 3, 30)},
+          {"12/31/2019", QDate(2019, 12, 31)},
+          {"Mar 30, 2019", QDate(2019, 3, 30)},
+          {"3/30/19", QDate()},   // two-digit year
+          {"30/3/2019", QDate()}, // not the locale's order
+          {"2/30/2019", QDate()}, // no such day
+          {"hello", QDate()}}},
+        {QLocale(QLocale::German, QLocale::Germany),
+         {{"30.03.2019", QDate(2019, 3, 30)},
+          {"30.3.2019", QDate(2019, 3, 30)},
+          {"30. März 2019", QDate(2019, 3, 30)},
+          {"30.13.2019", QDate()}}},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom),
+         {{"30/03/2019", QDate(2019, 3, 30)},
+          {"30 Mar 2019", QDate(2019, 3, 30)},
+          {"1/2/2020", QDate(2020, 2, 1)},
+          {"30 Foo 2019", QDate()}}},
+        {QLocale(QLocale::Japanese, QLocale::Japan),
+         {{"2019/03/30", QDate(2019, 3, 30)},
+          {"2019/3/30", QDate(2019, 3, 30)},
+          {"2019年3月30日", QDate(2019, 3, 30)},
+          {"30/3/2019", QDate()},
+          {"   ", QDate()}}},
+    };
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    const QDate previous(2021, 6, 1);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        window.reset();
+        window = std::make_unique<TfrmTSRMain>();
+        TfrmTSRMain *w = window.get();
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->OpenCatalogFile(catalog.Path());
+        WaitForRefresh(*w);
+        ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+        w->cboQueryTimeSpan->setCurrentIndex(3); // "Specified Date"
+        WaitForRefresh(*w);
+        QDateEdit *picker = w->calPickerStart;
+        ASSERT_TRUE(picker->isVisible());
+        for (const TTyped &t : c.typed) {
+            SCOPED_TRACE(std::string("\"") + t.text + "\"");
+            picker->setDate(previous);
+            WaitForRefresh(*w);
+            const QString previousText = picker->text();
+            QSignalSpy changes(picker, &QDateEdit::dateChanged);
+
+            picker->setFocus();
+            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            TypeText(picker, QString::fromUtf8(t.text));
+            EXPECT_EQ(picker->text(), QString::fromUtf8(t.text)) << "the field shows what was typed";
+            EXPECT_EQ(picker->date(), previous) << "nothing read while typing";
+            EXPECT_EQ(changes.count(), 0);
+            QTest::keyClick(picker, Qt::Key_Return);
+            WaitForRefresh(*w);
+            const QDate expected = t.expected.isValid() ? t.expected : previous;
+            EXPECT_EQ(picker->date(), expected);
+            EXPECT_EQ(picker->text(), c.locale.toString(expected, FourDigitYearDateFormat(c.locale)));
+            if (!t.expected.isValid()) {
+                EXPECT_EQ(picker->text(), previousText);
+            }
+            EXPECT_EQ(changes.count(), 1) << "one change, when Return commits the date";
+            EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), expected);
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(MainFormFilterTest, ATypedDateIsTakenWhenTheFieldIsLeftAndDroppedByEscape)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    window.reset();
+    window = std::make_unique<TfrmTSRMain>();
+    TfrmTSRMain *w = window.get();
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
+    w->cboQueryTimeSpan->setCurrentIndex(2); // "Between Dates"
+    WaitForRefresh(*w);
+    QDateEdit *start = w->calPickerStart;
+    QDateEdit *end = w->calPickerEnd;
+    start->setDate(QDate(2021, 6, 1));
+    end->setDate(QDate(2021, 7, 1));
+    WaitForRefresh(*w);
+
+    // Typed, corrected with the keys of a text field, then Tab to the next field.
+    start->setFocus();
+    QTest::keyClick(start, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(start, "30/03/2018");
+    QTest::keyClick(start, Qt::Key_Backspace);
+    QTest::keyClicks(start, "9");
+    QTest::keyClick(start, Qt::Key_Home);
+    QTest::keyClick(start, Qt::Key_Delete);
+    QTest::keyClicks(start, "2");
+    EXPECT_EQ(start->text(), "20/03/2019");
+    QTest::keyClick(start, Qt::Key_Tab);
+    WaitForRefresh(*w);
+    EXPECT_EQ(start->date(), QDate(2019, 3, 20));
+    EXPECT_EQ(start->text(), "20/03/2019");
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2019, 3, 20));
+
+    // Escape gives the previous date back.
+    end->setFocus();
+    QTest::keyClick(end, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(end, "1 Jan 2000");
+    QTest::keyClick(end, Qt::Key_Escape);
+    EXPECT_EQ(end->text(), "01/07/2021");
+    QTest::keyClick(end, Qt::Key_Return);
+    WaitForRefresh(*w);
+    EXPECT_EQ(end->date(), QDate(2021, 7, 1));
+
+    // Section by section, as before: the typed digits fill the selected section.
+    end->setSelectedSection(QDateTimeEdit::DaySection);
+    QTest::keyClicks(end, "15");
+    QTest::keyClick(end, Qt::Key_Return);
+    WaitForRefresh(*w);
+    EXPECT_EQ(end->date(), QDate(2021, 7, 15));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

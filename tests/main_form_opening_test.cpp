@@ -9,11 +9,13 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QTextDocumentFragment>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -24,6 +26,7 @@
 #include "TSR.ChartManager.h"
 #include "TSR.Charts.h"
 #include "TSR.DropTarget.h"
+#include "TSR.ElidedLabel.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
@@ -134,6 +137,35 @@ TEST(OpenCatalogFile, ResultsThroughTheWindow)
             EXPECT_TRUE(log.contains("OpenCatalogFile|Finish||"));
         }
     }
+}
+
+TEST(OpenCatalogFile, TheErrorBoxBearsTheProductsNameNotTheExecutables)
+{
+    QTemporaryDir dir;
+    const QString missing = dir.filePath("Missing.lrcat");
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TPlatform::SetMessages(nullptr);
+    QString title;
+    QString text;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    closer.start();
+    w.OpenCatalogFile(missing);
+    closer.stop();
+    TPlatform::SetMessages(&h.Fakes.Messages);
+    EXPECT_TRUE(text.endsWith(missing)) << text.toStdString();
+    EXPECT_EQ(title, App->AppNameShort());
+    EXPECT_EQ(title, "Tessaro");
 }
 
 TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
@@ -297,6 +329,67 @@ TEST(RecentLists, HeightsRowsAndTheBrowseButton)
             EXPECT_FALSE(lrRows[i]->isHidden()) << "Lightroom rows stay in place";
         }
         EXPECT_EQ(w.btnBrowseForCatalog->isHidden(), c.own != 0);
+    }
+    SetLightroomRecent({});
+}
+
+TEST(RecentLists, ALongPathIsCutInItsMiddleAndShowsWholeAsItsToolTip)
+{
+    // Folders deep enough for no row at the smallest window, with text that
+    // reads as markup; the catalog's file name at the end. Lightroom's list
+    // shows catalogs that exist only.
+    QTemporaryDir dir;
+    QString folder = dir.path() + QStringLiteral("/<b>Photos</b> & Archive");
+    for (int i = 0; i < 8; ++i)
+        folder += QStringLiteral("/Year %1 Travels and Family Gatherings").arg(2010 + i);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + QStringLiteral("/Holidays Catalog.lrcat");
+    const QString shortPath = dir.filePath(QStringLiteral("Short.lrcat"));
+    WriteBytes(path, "SQLite format 3");
+    WriteBytes(shortPath, "SQLite format 3");
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->RecentFilesAdd(shortPath);
+    App->RecentFilesAdd(path);
+    SetLightroomRecent({path, shortPath});
+    w.LoadRecentItemsUI();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+    ASSERT_EQ(w.centralWidget()->size(), QSize(900, 600));
+
+    const struct {
+        QLabel *label;
+        const char *hint;
+    } cases[] = {
+        {w.lblWelcomeRecent1, "Click to Open - Ctrl+Click to Remove"},
+        {w.lblWelcomeRecentLR1, "Click to Open"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label->objectName().toStdString());
+        auto *label = qobject_cast<TElidedLabel *>(c.label);
+        ASSERT_NE(label, nullptr);
+        label->grab();
+        // What a click opens: the whole path.
+        EXPECT_EQ(label->text(), path);
+        // Drawn inside the window, cut in the middle: both ends stay.
+        EXPECT_LE(label->mapTo(&w, QPoint(label->width(), 0)).x(), w.width());
+        const QString shown = label->ShownText();
+        EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(QStringLiteral("/Holidays Catalog.lrcat"))) << shown.toStdString();
+        EXPECT_TRUE(shown.startsWith(path.left(5))) << shown.toStdString();
+        // The tool tip: the whole path as it stands, then the hint.
+        EXPECT_EQ(QTextDocumentFragment::fromHtml(label->toolTip()).toPlainText(),
+                  path + QLatin1Char('\n') + QString::fromUtf8(c.hint))
+            << label->toolTip().toStdString();
+    }
+    // A path that fits shows whole, with the hint alone as its tool tip.
+    for (QLabel *label : {w.lblWelcomeRecent2, w.lblWelcomeRecentLR2}) {
+        SCOPED_TRACE(label->objectName().toStdString());
+        label->grab();
+        EXPECT_EQ(static_cast<TElidedLabel *>(label)->ShownText(), shortPath);
+        EXPECT_TRUE(label->toolTip().startsWith("Click to Open")) << label->toolTip().toStdString();
     }
     SetLightroomRecent({});
 }

@@ -26,6 +26,7 @@
 #include "TSR.Charts.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "TSR.Menus.h"
 #include "TSR.StatsFormat.h"
 #include "ZEB.Files.h"
 
@@ -153,6 +154,101 @@ TEST(SummaryTabs, NoCamerasShowsNotAvailableAndTheNoResultsLabels)
     // The file formats still count the photos.
     EXPECT_EQ(w.lblFileSummaryTotalFiles->text(), "3");
     EXPECT_EQ(w.lblFileSummaryPopular1->text(), "1. RAW (100%)");
+}
+
+namespace {
+
+// The label texts a pie's legend draws, other than the title, each with its
+// box in the chart's scene.
+QList<std::pair<QString, QRectF>> LegendLabels(TChart *APie)
+{
+    QList<std::pair<QString, QRectF>> labels;
+    for (QGraphicsItem *item : APie->scene()->items()) {
+        auto *text = dynamic_cast<QGraphicsTextItem *>(item);
+        if (text && text->isVisible() && text->toPlainText() != APie->Title())
+            labels.append({text->toPlainText(), text->sceneBoundingRect()});
+    }
+    return labels;
+}
+
+} // namespace
+
+TEST(SummaryTabs, PieLegendsKeepTheirTextsAfterAnEmptyFilterAndAReopen)
+{
+    // Two cameras, lenses and formats, all taken on one day of 2020.
+    FixtureCatalog catalog;
+    const int a = catalog.AddCamera(QStringLiteral("Alpha"));
+    const int b = catalog.AddCamera(QStringLiteral("Beta"));
+    const int l1 = catalog.AddLens(QStringLiteral("Lens 35"));
+    const int l2 = catalog.AddLens(QStringLiteral("Lens 85"));
+    AddPhotos(catalog, PhotoBatch().Count(6).Camera(a).Lens(l1).Format("RAW"));
+    AddPhotos(catalog, PhotoBatch().Count(4).Camera(b).Lens(l2).Format("JPG"));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+
+    // One entry for each slice, its label drawn inside the chart, whole or
+    // cut with an ellipsis.
+    const auto expectLegend = [](TChart *APie) {
+        SCOPED_TRACE(APie->objectName().toStdString());
+        ASSERT_TRUE(APie->isVisible());
+        ASSERT_GT(APie->SliceCount(), 1);
+        QStringList slices;
+        for (int i = 0; i < APie->SliceCount(); ++i)
+            slices << APie->SliceLabel(i);
+        const QRectF inside = APie->chart()->rect();
+        const auto labels = LegendLabels(APie);
+        EXPECT_EQ(labels.size(), APie->SliceCount());
+        for (const auto &[text, box] : labels) {
+            EXPECT_TRUE(slices.contains(text) || (text.size() > 1 && text.endsWith(QChar(0x2026))))
+                << "\"" << text.toStdString() << "\" of " << slices.join(" | ").toStdString();
+            EXPECT_TRUE(inside.contains(box)) << text.toStdString();
+        }
+    };
+    // The Overview as the refresh leaves it (no resize, no other tab visited
+    // in between), then the other tabs as a user visits them.
+    const auto expectLegends = [&](const char *AWhen) {
+        SCOPED_TRACE(AWhen);
+        ASSERT_EQ(w.tbcMain->currentWidget(), w.tiOverview);
+        for (int i = 0; i < 3; ++i)
+            QCoreApplication::processEvents();
+        for (TChart *pie : {w.chtCameraSummary, w.chtLensSummary, w.chtFileSummary})
+            expectLegend(pie);
+        for (TChart *pie : {w.chtCameraUsage, w.chtLensUsage, w.chtFileFormatUsage, w.chtCatalogSpace}) {
+            ShowTabOf(pie);
+            expectLegend(pie);
+        }
+        w.tbcMain->setCurrentWidget(w.tiOverview);
+    };
+    expectLegends("first open");
+
+    // A day without photos, chosen while the Cameras tab shows, then all
+    // dates again from there: the refresh returns to the Overview.
+    w.calPickerStart->setDate(QDate(2001, 1, 1));
+    w.tbcMain->setCurrentWidget(w.tiCameras);
+    w.cboQueryTimeSpan->setCurrentIndex(3); // "Specified Date"
+    WaitForRefresh(w);
+    ASSERT_EQ(w.chtCameraSummary->SliceCount(), 0);
+    EXPECT_FALSE(w.lblOverviewCamerasNoResults->isHidden());
+    w.tbcMain->setCurrentWidget(w.tiCameras);
+    QCoreApplication::processEvents();
+    w.cboQueryTimeSpan->setCurrentIndex(0); // "Show All Dates"
+    WaitForRefresh(w);
+    expectLegends("after an empty filter and all dates again");
+
+    // File, Close Catalog, then the same catalog again, twice.
+    for (const char *when : {"after a reopen", "after a second reopen"}) {
+        w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
+        ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+        QCoreApplication::processEvents();
+        w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
+        expectLegends(when);
+    }
 }
 
 TEST(SummaryTabs, ShowTopNLimitsTheUsagePie)

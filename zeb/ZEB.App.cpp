@@ -156,6 +156,10 @@ void TzebCustomApp::SetupAppDetails(const QString &ACompanyNameLong, const QStri
     FCompanyNameShort = ACompanyNameShort;
     FAppNameLong = AAppNameLong;
     FAppNameShort = AAppNameShort;
+    // Left alone, Qt names the program after its executable ("tessaro"), and
+    // every window without a title of its own, message boxes among them, is
+    // titled so.
+    QCoreApplication::setApplicationName(AAppNameShort);
 }
 
 void TzebCustomApp::AddLogItem(TLogEntryType AEntryType, const QString &ATitle, const QString &ADescription,

@@ -28,6 +28,7 @@ public:
     // dependency list.
     ~TzebCustomApp() override;
 
+    // Also makes the short application name the name Qt knows the program by.
     void SetupAppDetails(const QString &ACompanyNameLong, const QString &ACompanyNameShort,
                          const QString &AAppNameLong, const QString &AAppNameShort);
 

@@ -261,7 +261,7 @@ TChart::TChart(QWidget *AParent)
     FLegendItems = holder;
     // The chart takes its size from the view, or from an offscreen render of
     // a view never shown: the legend follows it either way.
-    connect(chart(), &QGraphicsWidget::geometryChanged, this, [this] { PlaceLegend(); });
+    connect(chart(), &QGraphicsWidget::geometryChanged, this, [this] { LayoutLegend(); });
     ApplyColors();
 }
 
@@ -361,7 +361,6 @@ void TChart::SetLegendRows(int ARows, bool AWithValues)
         const int rowHeight = QFontMetrics(legend->font()).height() + 16;
         chart()->setMargins(QMargins(4, 4, 4, rowHeight * ARows + 8));
     }
-    PlaceLegend();
     ApplyColors();
 }
 
@@ -376,17 +375,22 @@ void TChart::SetLegendRight()
     ApplyColors();
 }
 
-void TChart::PlaceLegend()
+void TChart::LayoutRowsLegend()
 {
-    if (FLegendRows <= 0 || FLegendValues) {
-        LayoutLegend();
-        return;
-    }
-    const int rowHeight = QFontMetrics(chart()->legend()->font()).height() + 16;
+    QLegend *legend = chart()->legend();
+    const int rowHeight = QFontMetrics(legend->font()).height() + 16;
     const qreal height = rowHeight * FLegendRows + 4;
-    chart()->legend()->setGeometry(QRectF(8, chart()->size().height() - height - 4,
-                                          std::max<qreal>(0, chart()->size().width() - 16), height));
-    chart()->legend()->update();
+    legend->setGeometry(QRectF(8, chart()->size().height() - height - 4,
+                               std::max<qreal>(0, chart()->size().width() - 16), height));
+    // Detached from the chart, Qt's legend is laid out only when told, and
+    // its entries get their texts only then: a new set of slices in a chart
+    // of the same size (a reopen, all dates after none) needs it as much as
+    // a new size does.
+    if (QGraphicsLayout *layout = legend->layout()) {
+        layout->invalidate();
+        layout->activate();
+    }
+    legend->update();
 }
 
 void TChart::LayoutLegend()
@@ -405,6 +409,8 @@ void TChart::LayoutLegend()
         LayoutValueLegend();
     else if (FLegendRight)
         LayoutRightLegend();
+    else if (FLegendRows > 0)
+        LayoutRowsLegend();
 }
 
 QColor TChart::LegendTextColor() const

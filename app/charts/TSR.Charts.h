@@ -99,12 +99,13 @@ protected:
 
 private:
     void ApplyColors();
-    void PlaceLegend();
     void AppendPendingSlices();
     // Slice AIndex, appended or still waiting for the end of the update.
     QPieSlice *SliceAt(int AIndex) const;
-    // Fills the legend the chart draws itself, once no update is running.
+    // Lays the legend out for the chart's size and slices, once no update is
+    // running: Qt's own below the pie, or the one the chart draws itself.
     void LayoutLegend();
+    void LayoutRowsLegend();
     void LayoutValueLegend();
     void LayoutRightLegend();
     QColor LegendTextColor() const;

@@ -67,10 +67,10 @@ void TfrmTSRMain::CreateCatalogView()
     dates->setContentsMargins(0, 0, 0, 0);
     lblFilterBetween = B::Label(layFilterDates, QStringLiteral("lblFilterBetween"), QStringLiteral("Between"));
     dates->addWidget(lblFilterBetween);
-    calPickerStart = B::Make<QDateEdit>(layFilterDates, QStringLiteral("calPickerStart"));
+    calPickerStart = B::Make<TTSRDatePicker>(layFilterDates, QStringLiteral("calPickerStart"));
     SetupDatePicker(calPickerStart, QLocale());
     dates->addWidget(calPickerStart);
-    calPickerEnd = B::Make<QDateEdit>(layFilterDates, QStringLiteral("calPickerEnd"));
+    calPickerEnd = B::Make<TTSRDatePicker>(layFilterDates, QStringLiteral("calPickerEnd"));
     SetupDatePicker(calPickerEnd, QLocale());
     dates->addWidget(calPickerEnd);
 

@@ -6,6 +6,7 @@
 #include "TSR.ChartManager.h"
 #include "TSR.Charts.h"
 #include "TSR.DropTarget.h"
+#include "TSR.ElidedLabel.h"
 #include "TSR.FileDialog.h"
 #include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
@@ -158,12 +159,19 @@ void TfrmTSRMain::SetRecentLabel(QLabel *ALabel, const QString &AText, bool AOwn
 {
     ALabel->setText(AText);
     ALabel->setEnabled(!AText.isEmpty());
+    // A path cut to the row's width shows whole above the hint.
+    const auto setHint = [ALabel](const QString &AHint) {
+        if (auto *elided = qobject_cast<TElidedLabel *>(ALabel))
+            elided->SetHint(AHint);
+        else
+            ALabel->setToolTip(AHint);
+    };
     if (AOwnList) {
-        ALabel->setToolTip(QStringLiteral("Click to Open - %1+Click to Remove").arg(QStringLiteral("Ctrl")));
+        setHint(QStringLiteral("Click to Open - %1+Click to Remove").arg(QStringLiteral("Ctrl")));
         if (QWidget *row = ALabel->parentWidget())
             row->setVisible(!AText.isEmpty());
     } else {
-        ALabel->setToolTip(QStringLiteral("Click to Open"));
+        setHint(QStringLiteral("Click to Open"));
         // The label stays in its place; an empty one takes no room, so that
         // the list's height (one row per entry) never squeezes its heading.
         ALabel->setFixedHeight(AText.isEmpty() ? 0 : 25);

@@ -4,6 +4,7 @@
 
 #include "TSR.Animations.h"
 #include "TSR.DropTarget.h"
+#include "TSR.ElidedLabel.h"
 #include "TSR.ViewContainer.h"
 
 #include <QFrame>
@@ -21,6 +22,19 @@ QLabel *MakeLabel(QWidget *AParent, const char *AName, const QString &AText = QS
 {
     auto *label = new QLabel(AText, AParent);
     label->setObjectName(QString::fromLatin1(AName));
+    return label;
+}
+
+// An entry of a recent list: a path cut in its middle when the row is too
+// narrow, so that the catalog's file name stays in sight.
+QLabel *MakeRecentLabel(QWidget *AParent, const QString &AName)
+{
+    auto *label = new TElidedLabel(AParent);
+    label->setObjectName(AName);
+    label->SetElideMode(Qt::ElideMiddle);
+    label->setProperty("styleLookup", QStringLiteral("labelHeaderStyle"));
+    label->setCursor(Qt::PointingHandCursor);
+    label->setContextMenuPolicy(Qt::CustomContextMenu);
     return label;
 }
 
@@ -130,13 +144,8 @@ void TfrmTSRMain::CreateWelcomeView()
         recentColumn->addWidget(*rows[i]);
         auto *line = new QHBoxLayout(*rows[i]);
         line->setContentsMargins(0, 0, 0, 0);
-        QLabel *label = MakeLabel(*rows[i], QStringLiteral("lblWelcomeRecent%1").arg(i + 1).toLatin1().constData());
+        QLabel *label = MakeRecentLabel(*rows[i], QStringLiteral("lblWelcomeRecent%1").arg(i + 1));
         label->setProperty("tag", i + 1);
-        label->setProperty("styleLookup", QStringLiteral("labelHeaderStyle"));
-        label->setCursor(Qt::PointingHandCursor);
-        label->setWordWrap(false);
-        label->setTextFormat(Qt::PlainText);
-        label->setContextMenuPolicy(Qt::CustomContextMenu);
         line->addWidget(label);
         *labels[i] = label;
         if (i == 0) {
@@ -160,13 +169,8 @@ void TfrmTSRMain::CreateWelcomeView()
     QLabel **lrLabels[] = {&lblWelcomeRecentLR1, &lblWelcomeRecentLR2, &lblWelcomeRecentLR3, &lblWelcomeRecentLR4,
                            &lblWelcomeRecentLR5};
     for (int i = 0; i < 5; ++i) {
-        QLabel *label = MakeLabel(layWelcomeLRCatalogs,
-                                  QStringLiteral("lblWelcomeRecentLR%1").arg(i + 1).toLatin1().constData());
+        QLabel *label = MakeRecentLabel(layWelcomeLRCatalogs, QStringLiteral("lblWelcomeRecentLR%1").arg(i + 1));
         label->setFixedHeight(25);
-        label->setProperty("styleLookup", QStringLiteral("labelHeaderStyle"));
-        label->setCursor(Qt::PointingHandCursor);
-        label->setTextFormat(Qt::PlainText);
-        label->setContextMenuPolicy(Qt::CustomContextMenu);
         lrColumn->addWidget(label);
         *lrLabels[i] = label;
     }

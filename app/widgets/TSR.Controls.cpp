@@ -1,9 +1,13 @@
 #include "TSR.Controls.h"
 
 #include <QCalendarWidget>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QSignalBlocker>
 #include <QTextCharFormat>
 
 #include <QColor>
@@ -126,4 +130,325 @@ void SetupDatePicker(QDateEdit *APicker, const QLocale &ALocale)
     APicker->setKeyboardTracking(false);
     if (QCalendarWidget *calendar = APicker->calendarWidget())
         new TWeekdayColors(calendar);
+}
+
+namespace {
+
+// The order of day, month and year in a date format, and the words it holds
+// besides its fields.
+struct TDateFormatParts
+{
+    // 'd', 'M' and 'y' in the order the format writes them; fewer when a
+    // field is missing.
+    QString Order;
+    QStringList Words;
+};
+
+void AddFormatParts(const QString &AFormat, TDateFormatParts &AParts)
+{
+    bool quoted = false;
+    QString word;
+    const auto endWord = [&] {
+        if (!word.isEmpty())
+            AParts.Words << word;
+        word.clear();
+    };
+    for (const QChar c : AFormat) {
+        if (c == QLatin1Char('\'')) {
+            endWord();
+            quoted = !quoted;
+        } else if (!quoted && (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'))) {
+            endWord();
+            if (!AParts.Order.contains(c))
+                AParts.Order += c;
+        } else if (c.isLetter()) {
+            word += c;
+        } else {
+            endWord();
+        }
+    }
+    endWord();
+}
+
+// The month that |AWord| names in |ALocale| (long or short, in a sentence or
+// alone, a closing full stop left out), or 0.
+int MonthOfName(const QString &AWord, const QLocale &ALocale)
+{
+    const auto bare = [](QString AName) {
+        while (AName.endsWith(QLatin1Char('.')))
+            AName.chop(1);
+        return AName;
+    };
+    for (int month = 1; month <= 12; ++month) {
+        const QString names[] = {ALocale.monthName(month, QLocale::LongFormat),
+                                 ALocale.monthName(month, QLocale::ShortFormat),
+                                 ALocale.standaloneMonthName(month, QLocale::LongFormat),
+                                 ALocale.standaloneMonthName(month, QLocale::ShortFormat)};
+        for (const QString &name : names)
+            if (!name.isEmpty() && bare(name).compare(AWord, Qt::CaseInsensitive) == 0)
+                return month;
+    }
+    return 0;
+}
+
+} // namespace
+
+QDate ReadTypedDate(const QString &AText, const QLocale &ALocale, const QString &AFormat)
+{
+    const QString text = AText.trimmed();
+    if (text.isEmpty())
+        return {};
+    // The field's own form first.
+    const QDate exact = ALocale.toDate(text, AFormat);
+    if (exact.isValid())
+        return exact;
+
+    TDateFormatParts format;
+    AddFormatParts(AFormat, format);
+    if (format.Order.size() != 3)
+        return {};
+    TDateFormatParts others;
+    AddFormatParts(ALocale.dateFormat(QLocale::LongFormat), others);
+    AddFormatParts(ALocale.dateFormat(QLocale::ShortFormat), others);
+
+    // Runs of digits and of letters; everything else separates them.
+    QList<std::pair<int, int>> numbers; // value, digits
+    int namedMonth = 0;
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text.at(i);
+        if (c.isDigit()) {
+            const qsizetype start = i;
+            while (i < text.size() && text.at(i).isDigit())
+                ++i;
+            const int digits = static_cast<int>(i - start);
+            if (digits > 4)
+                return {};
+            int value = 0;
+            for (qsizetype k = start; k < i; ++k)
+                value = value * 10 + text.at(k).digitValue();
+            numbers.append({value, digits});
+        } else if (c.isLetter()) {
+            QString word;
+            for (; i < text.size() && (text.at(i).isLetter() || text.at(i).isMark()); ++i)
+                word += text.at(i);
+            const int month = MonthOfName(word, ALocale);
+            if (month > 0 && namedMonth == 0)
+                namedMonth = month;
+            else if (!others.Words.contains(word, Qt::CaseInsensitive))
+                return {};
+        } else {
+            ++i;
+        }
+    }
+
+    // The numbers fill the fields in the locale's order; a month given by
+    // its name leaves its field out.
+    QString order = format.Order;
+    if (namedMonth > 0)
+        order.remove(QLatin1Char('M'));
+    if (numbers.size() != order.size())
+        return {};
+    int day = 0;
+    int month = namedMonth;
+    int year = 0;
+    for (qsizetype i = 0; i < order.size(); ++i) {
+        const auto [value, digits] = numbers.at(i);
+        switch (order.at(i).toLatin1()) {
+        case 'd':
+            if (digits > 2)
+                return {};
+            day = value;
+            break;
+        case 'M':
+            if (digits > 2)
+                return {};
+            month = value;
+            break;
+        default:
+            // Two digits would leave the century to a guess.
+            if (digits != 4)
+                return {};
+            year = value;
+            break;
+        }
+    }
+    return QDate(year, month, day);
+}
+
+// ---------------------------------------------------------- TTSRDatePicker
+
+namespace {
+
+// A key that types a character.
+bool TypesCharacter(const QKeyEvent *AEvent)
+{
+    const QString text = AEvent->text();
+    return !text.isEmpty() && text.at(0).isPrint() &&
+           !(AEvent->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier));
+}
+
+// A key that edits the text of a plain text field: a character, a cursor
+// move, a deletion, or a clipboard or undo command.
+bool EditsText(const QKeyEvent *AEvent)
+{
+    if (TypesCharacter(AEvent))
+        return true;
+    switch (AEvent->key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        break;
+    }
+    for (const QKeySequence::StandardKey key : {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut,
+                                                QKeySequence::Paste, QKeySequence::Undo, QKeySequence::Redo})
+        if (AEvent->matches(key))
+            return true;
+    return false;
+}
+
+bool IsMouseEvent(const QEvent *AEvent)
+{
+    switch (AEvent->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+TTSRDatePicker::TTSRDatePicker(QWidget *AParent)
+    : QDateEdit(AParent)
+{
+    lineEdit()->installEventFilter(this);
+    // A date taken from the calendar ends any typing.
+    connect(this, &QDateEdit::dateChanged, this, [this] { FTyping = false; });
+}
+
+QValidator::State TTSRDatePicker::validate(QString &AInput, int &APos) const
+{
+    // A date typed whole is read once it is complete.
+    if (FTyping)
+        return QValidator::Intermediate;
+    return QDateEdit::validate(AInput, APos);
+}
+
+void TTSRDatePicker::stepBy(int ASteps)
+{
+    DropTyping();
+    QDateEdit::stepBy(ASteps);
+}
+
+bool TTSRDatePicker::Typing() const
+{
+    return FTyping && lineEdit()->text() != textFromDateTime(dateTime());
+}
+
+QDate TTSRDatePicker::TypedDate() const
+{
+    const QDate date = ReadTypedDate(lineEdit()->text(), locale(), displayFormat());
+    return date.isValid() && date >= minimumDate() && date <= maximumDate() ? date : QDate();
+}
+
+void TTSRDatePicker::ShowDate(const QDate &ADate)
+{
+    const QSignalBlocker blocker(lineEdit());
+    lineEdit()->setText(textFromDateTime(QDateTime(ADate, time())));
+}
+
+void TTSRDatePicker::CommitTyping()
+{
+    if (!FTyping)
+        return;
+    const QDate typed = Typing() ? TypedDate() : QDate();
+    DropTyping();
+    if (typed.isValid())
+        setDate(typed);
+}
+
+void TTSRDatePicker::DropTyping()
+{
+    if (!FTyping)
+        return;
+    FTyping = false;
+    ShowDate(date());
+}
+
+void TTSRDatePicker::keyPressEvent(QKeyEvent *AEvent)
+{
+    if (FTyping && !Typing())
+        FTyping = false;
+    // A key typed over the whole text starts a date of its own.
+    if (!FTyping && TypesCharacter(AEvent) && lineEdit()->selectedText() == lineEdit()->text())
+        FTyping = true;
+    if (!FTyping) {
+        QDateEdit::keyPressEvent(AEvent);
+        return;
+    }
+    switch (AEvent->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: {
+        // The date edit takes the date in its own form, as after a date typed
+        // section by section: the one change is announced once.
+        const QDate typed = TypedDate();
+        FTyping = false;
+        ShowDate(typed.isValid() ? typed : date());
+        QDateEdit::keyPressEvent(AEvent);
+        return;
+    }
+    case Qt::Key_Escape:
+        DropTyping();
+        AEvent->accept();
+        return;
+    default:
+        break;
+    }
+    if (EditsText(AEvent)) {
+        // Past the date edit's moves between sections: the field's text is
+        // edited as it is, and nothing is read until it is complete.
+        const QSignalBlocker blocker(lineEdit());
+        QCoreApplication::sendEvent(lineEdit(), AEvent);
+        return;
+    }
+    DropTyping();
+    QDateEdit::keyPressEvent(AEvent);
+}
+
+void TTSRDatePicker::mousePressEvent(QMouseEvent *AEvent)
+{
+    // The arrows and the calendar start from the date as it was.
+    DropTyping();
+    QDateEdit::mousePressEvent(AEvent);
+}
+
+void TTSRDatePicker::focusOutEvent(QFocusEvent *AEvent)
+{
+    CommitTyping();
+    QDateEdit::focusOutEvent(AEvent);
+}
+
+bool TTSRDatePicker::focusNextPrevChild(bool ANext)
+{
+    CommitTyping();
+    return QDateEdit::focusNextPrevChild(ANext);
+}
+
+bool TTSRDatePicker::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    // A click into a typed text moves the cursor, as in a plain text field.
+    if (AWatched == lineEdit() && FTyping && IsMouseEvent(AEvent)) {
+        const QSignalBlocker blocker(lineEdit());
+        static_cast<QObject *>(lineEdit())->event(AEvent);
+        return true;
+    }
+    return QDateEdit::eventFilter(AWatched, AEvent);
 }

@@ -3,11 +3,11 @@
 // Small controls of the main window that Qt has no exact match for.
 
 #include <QComboBox>
+#include <QDate>
+#include <QDateEdit>
 #include <QLocale>
 #include <QRgb>
 #include <QString>
-
-class QDateEdit;
 
 // A combo box of opaque colours, each shown as a swatch with its name.
 class TTSRColorComboBox : public QComboBox
@@ -31,3 +31,47 @@ QString FourDigitYearDateFormat(const QLocale &ALocale);
 // committed (editing finished, a calendar pick, an arrow step), not for every
 // key typed into it; its calendar's weekend days stay readable in every theme.
 void SetupDatePicker(QDateEdit *APicker, const QLocale &ALocale);
+
+// The date |AText| names, written in the order of day, month and year of
+// |AFormat| (a date format of |ALocale|): numbers between any separators, the
+// month also by the locale's name for it, the year in four digits; the
+// locale's own words of its date formats (the "年" of "2019年3月30日") may
+// stand between them. An invalid date when the text names none.
+QDate ReadTypedDate(const QString &AText, const QLocale &ALocale, const QString &AFormat);
+
+// A date picker of the filter bar. Its field is edited section by section,
+// as every date edit is; once its whole text is selected it also takes a
+// whole date typed over it, as a plain text field would, and reads it
+// (ReadTypedDate) when Return is pressed or the field is left. A text that
+// names no date gives the previous date back. Escape, an arrow step or the
+// calendar drop what was typed.
+class TTSRDatePicker : public QDateEdit
+{
+    Q_OBJECT
+public:
+    explicit TTSRDatePicker(QWidget *AParent = nullptr);
+
+    QValidator::State validate(QString &AInput, int &APos) const override;
+    void stepBy(int ASteps) override;
+
+protected:
+    void keyPressEvent(QKeyEvent *AEvent) override;
+    void mousePressEvent(QMouseEvent *AEvent) override;
+    void focusOutEvent(QFocusEvent *AEvent) override;
+    bool focusNextPrevChild(bool ANext) override;
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+
+private:
+    // A typed text, not yet read, stands in the field.
+    bool Typing() const;
+    // The date that the typed text names, or an invalid date.
+    QDate TypedDate() const;
+    // Puts |ADate| into the field in the field's own form, unnoticed by the
+    // date edit's own parsing of every change.
+    void ShowDate(const QDate &ADate);
+    // Ends the typing, with the typed date taken when it names one.
+    void CommitTyping();
+    void DropTyping();
+
+    bool FTyping = false;
+};

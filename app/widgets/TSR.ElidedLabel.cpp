@@ -26,7 +26,20 @@ QSize TElidedLabel::minimumSizeHint() const
 
 QString TElidedLabel::ShownText() const
 {
-    return fontMetrics().elidedText(text(), Qt::ElideRight, contentsRect().width());
+    return fontMetrics().elidedText(text(), FElideMode, contentsRect().width());
+}
+
+void TElidedLabel::SetElideMode(Qt::TextElideMode AMode)
+{
+    FElideMode = AMode;
+    UpdateToolTip();
+    update();
+}
+
+void TElidedLabel::SetHint(const QString &AHint)
+{
+    FHint = AHint;
+    UpdateToolTip();
 }
 
 bool TElidedLabel::event(QEvent *AEvent)
@@ -49,8 +62,12 @@ void TElidedLabel::paintEvent(QPaintEvent *)
 
 void TElidedLabel::UpdateToolTip()
 {
-    // The text comes from the catalog: escaped, so the tool tip shows it as it is.
-    const QString tip = ShownText() == text() ? QString() : PlainTextToolTip(text());
+    // A label off screen has no width yet to be cut at; showing it brings the
+    // tool tip up to date. The text comes from the catalog or a file name:
+    // escaped, so the tool tip shows it as it is.
+    QString tip = FHint;
+    if (isVisible() && ShownText() != text())
+        tip = PlainTextToolTip(FHint.isEmpty() ? text() : text() + QLatin1Char('\n') + FHint);
     if (toolTip() != tip)
         setToolTip(tip);
 }

@@ -20,10 +20,22 @@ public:
     // The text as drawn in the label's current width.
     QString ShownText() const;
 
+    // Where a text too long is cut: at its end (the default) or, for a path
+    // whose file name matters most, in its middle.
+    Qt::TextElideMode ElideMode() const { return FElideMode; }
+    void SetElideMode(Qt::TextElideMode AMode);
+    // The label's own tool tip (plain text): alone while the text shows
+    // whole, below the whole text once it is cut.
+    QString Hint() const { return FHint; }
+    void SetHint(const QString &AHint);
+
 protected:
     bool event(QEvent *AEvent) override;
     void paintEvent(QPaintEvent *AEvent) override;
 
 private:
     void UpdateToolTip();
+
+    Qt::TextElideMode FElideMode = Qt::ElideRight;
+    QString FHint;
 };
