@@ -34,3 +34,11 @@ void TTSRGuard::Report(const QString &ATitle, const QString &AMessage)
         // Reporting must not throw out of the guard itself.
     }
 }
+
+void TTSRGuard::ReportFileNotSaved(const QString &ATitle, const QString &AFileName, const QString &AReason)
+{
+    QString text = QStringLiteral("There was an error saving the following file:\n\n") + AFileName;
+    if (!AReason.isEmpty())
+        text += QStringLiteral("\n\n") + AReason;
+    Report(ATitle, text);
+}

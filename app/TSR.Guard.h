@@ -21,4 +21,9 @@ public:
 
     // Logs and shows one caught error.
     static void Report(const QString &ATitle, const QString &AMessage);
+
+    // Logs and shows a file that a save command could not write:
+    // "There was an error saving the following file:", the file, and the
+    // writer's reason (a refused target's text among them) when there is one.
+    static void ReportFileNotSaved(const QString &ATitle, const QString &AFileName, const QString &AReason);
 };

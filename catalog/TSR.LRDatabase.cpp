@@ -6,6 +6,7 @@
 #include "TSR.StatementPool.h"
 #include "ZEB.DateTimeText.h"
 #include "ZEB.Files.h"
+#include "ZEB.ProtectedFiles.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -239,29 +240,35 @@ bool TLrDatabase::OpenRunning() const
 TTSRDatabaseOpenResult TLrDatabase::BeginOpen(const QString &AFileName)
 {
     CloseCatalog();
+    // From the moment the open starts until the close, no write of the
+    // program may touch the catalog or the files beside it.
+    FProtectedCatalog.Protect(AFileName);
+    const auto refuse = [this](TTSRDatabaseOpenResult AResult, const QString &AError) {
+        FLastError = AError;
+        FProtectedCatalog.Release();
+        return AResult;
+    };
     QString realPath;
     try {
-        if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile()) {
-            FLastError = QStringLiteral("Could not find file.");
-            return TTSRDatabaseOpenResult::FileNotFound;
-        }
+        if (AFileName.isEmpty() || !QFileInfo(AFileName).isFile())
+            return refuse(TTSRDatabaseOpenResult::FileNotFound, QStringLiteral("Could not find file."));
         // Lightroom's lock file and SQLite's side files lie beside the real
         // file, not beside a symbolic link to it: every check looks there.
         realPath = QFileInfo(AFileName).canonicalFilePath();
         const QFileInfo lock(realPath + QStringLiteral(".lock"));
         if (lock.exists() || lock.isSymLink()) {
-            FLastError = QStringLiteral(
-                "The catalog file is currently locked by Lightroom, please close Lightroom and try again.");
-            return TTSRDatabaseOpenResult::LockFilePresent;
+            return refuse(TTSRDatabaseOpenResult::LockFilePresent,
+                          QStringLiteral("The catalog file is currently locked by Lightroom, please close Lightroom "
+                                         "and try again."));
         }
         if (!TzebFiles::CheckIfFileIsOpenable(AFileName)) {
-            FLastError =
-                QStringLiteral("There was a problem when opening the file, it is probably in use by another program.");
-            return TTSRDatabaseOpenResult::FileNotOpenable;
+            return refuse(TTSRDatabaseOpenResult::FileNotOpenable,
+                          QStringLiteral("There was a problem when opening the file, it is probably in use by "
+                                         "another program."));
         }
         if (!TLRUtils::CheckIfFileIsLightroomCatalog(AFileName)) {
-            FLastError = QStringLiteral("The file does not appear to be a Lightroom Catalog database file.");
-            return TTSRDatabaseOpenResult::NotACatalog;
+            return refuse(TTSRDatabaseOpenResult::NotACatalog,
+                          QStringLiteral("The file does not appear to be a Lightroom Catalog database file."));
         }
 
         FFileSize = TzebFiles::GetFileSize(AFileName);
@@ -334,6 +341,7 @@ bool TLrDatabase::CloseCatalog()
     FLiteQuery->Close();
     FLiteConnection->Close();
     ResetCatalogState();
+    FProtectedCatalog.Release();
     return true;
 }
 

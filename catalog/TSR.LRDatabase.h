@@ -10,6 +10,7 @@
 
 #include "LiteAccess.h"
 #include "TSR.Types.h"
+#include "ZEB.ProtectedFiles.h"
 
 class TLrStatementPool;
 
@@ -188,4 +189,8 @@ private:
     QString FOpenPath;
     // A start that waits for the stale batch before it to wind down.
     std::function<void()> FPendingStart;
+    // The catalog registered with the application library's protected
+    // files from the start of an open until the close: no write of the
+    // program may replace it or the files beside it.
+    TzebProtectedFile FProtectedCatalog;
 };

@@ -6,6 +6,7 @@
 #include "TSR.Charts.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
+#include "ZEB.Log.h"
 
 #include <QAction>
 #include <QCoreApplication>
@@ -105,11 +106,25 @@ TEST_F(ChartExportTest, CancelledOrUnknownWritesNothingAndAFailedWriteIsTold)
     Command(TTSRMenuCommandType::ExportChartIMG, "chtISOUsage");
     Command(TTSRMenuCommandType::ExportChartCSV, "chtISOUsage");
     ASSERT_EQ(fakes->Messages.Shown.size(), 2);
-    EXPECT_EQ(fakes->Messages.Shown.at(0).Text,
-              "There was an error saving the following file:\n\n/nonexistent-folder/chart.png");
+    // The file, then the writer's reason.
+    EXPECT_TRUE(fakes->Messages.Shown.at(0).Text.startsWith(
+        "There was an error saving the following file:\n\n/nonexistent-folder/chart.png\n\n"))
+        << fakes->Messages.Shown.at(0).Text.toStdString();
     EXPECT_EQ(fakes->Messages.Shown.at(0).DialogType, TMsgDlgType::mtError);
-    EXPECT_EQ(fakes->Messages.Shown.at(1).Text,
-              "There was an error saving the following file:\n\n/nonexistent-folder/chart.csv");
+    EXPECT_TRUE(fakes->Messages.Shown.at(1).Text.startsWith(
+        "There was an error saving the following file:\n\n/nonexistent-folder/chart.csv\n\n"))
+        << fakes->Messages.Shown.at(1).Text.toStdString();
+    EXPECT_EQ(fakes->Messages.Shown.at(1).DialogType, TMsgDlgType::mtError);
+    // Each failure is an error entry of the log with the text shown.
+    const TLog *log = App->Log();
+    const TLogItem *image = log->GetItem(log->Count() - 2);
+    const TLogItem *csv = log->GetItem(log->Count() - 1);
+    EXPECT_EQ(image->EntryType(), TLogEntryType::letError);
+    EXPECT_EQ(image->Title(), "SaveChartImage");
+    EXPECT_EQ(image->ErrorMessage(), fakes->Messages.Shown.at(0).Text);
+    EXPECT_EQ(csv->EntryType(), TLogEntryType::letError);
+    EXPECT_EQ(csv->Title(), "DoExportChartCSV");
+    EXPECT_EQ(csv->ErrorMessage(), fakes->Messages.Shown.at(1).Text);
 }
 
 TEST_F(ChartExportTest, CsvOfEveryKindOfChart)

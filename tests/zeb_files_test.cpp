@@ -15,11 +15,13 @@
 #include "PlatformFakes.h"
 #include "Unprivileged.h"
 #include "ZEB.Files.h"
+#include "ZEB.ProtectedFiles.h"
 
 #include <zip.h>
 
 #include <limits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -577,4 +579,28 @@ TEST(WriteFileAtomic, StaleTemporaryFilesOfAKilledSaveAreRemoved)
         EXPECT_EQ(QFileInfo::exists(dir.filePath(c.name)), !c.removed) << c.name;
         EXPECT_EQ(removed.contains(dir.filePath(c.name)), c.removed) << c.name;
     }
+}
+
+TEST(Zip, TheOpenCatalogAndTheFilesBesideItAreNeverWritten)
+{
+    QTemporaryDir dir;
+    const QString catalog = dir.filePath("out/Cat.lrcat");
+    ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
+    WriteBytes(catalog, "SQLite format 3");
+    TzebProtectedFile held;
+    held.Protect(catalog);
+    // A hard link in the folder: QFile would cut the catalog itself.
+    ASSERT_EQ(::link(QFile::encodeName(catalog).constData(), QFile::encodeName(dir.filePath("out/x.txt")).constData()),
+              0);
+    const QString archive = dir.filePath("a.zip");
+    for (const char *name : {"x.txt", "Cat.lrcat-wal", "Cat.lrcat"}) {
+        MakeZip(archive, {{"ok.txt", "x"}, {name, "evil"}});
+        EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(archive, dir.filePath("out"))) << name;
+        EXPECT_EQ(ReadBytes(catalog), QByteArray("SQLite format 3")) << name;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("out/ok.txt"))) << name << ": nothing written";
+        EXPECT_FALSE(QFileInfo::exists(catalog + "-wal")) << name;
+    }
+    held.Release();
+    MakeZip(archive, {{"ok.txt", "x"}});
+    EXPECT_TRUE(TzebFiles::ExtractAllFromZipFile(archive, dir.filePath("out")));
 }

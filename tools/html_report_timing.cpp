@@ -102,7 +102,8 @@ int main(int argc, char *argv[])
             window.tbcMain->setCurrentWidget(window.tiReport);
             window.tbcReports->setCurrentWidget(window.tiReportHTML);
             QApplication::processEvents();
-            QFile::remove(output);
+            // The output is not removed first: it may be the catalog itself,
+            // which the report must refuse, not delete.
             window.txtHTMLOutputFilename->setText(output);
             TPaintCount paints;
             window.pbHTMLExporting->installEventFilter(&paints);

@@ -10,6 +10,7 @@
 
 #include "ZEB.Files.h"
 #include "ZEB.IniFile.h"
+#include "ZEB.ProtectedFiles.h"
 
 namespace {
 
@@ -136,6 +137,12 @@ TzebCustomApp::TzebCustomApp(QObject *AOwner)
     FLog = std::make_unique<TLog>(this);
     FLog->SetAutoSaveLog(false);
     FLog->SetFileName(QString());
+    // A write refused because it would touch the open catalog is logged
+    // here, whichever writer asked for it.
+    TzebProtectedFiles::SetRefusalLog(this, [this](const QString &AFileName, const QString &AText) {
+        AddLogItem(TLogEntryType::letError, QStringLiteral("Protected Files"),
+                   QStringLiteral("A write to the open catalog was refused."), AText, AFileName);
+    });
     AddLogItem(TLogEntryType::letInfo, QStringLiteral("Application Startup"),
                QStringLiteral("The Application is starting."), QString(), ExecutablePath());
     FFilePrefixRecentFiles = QStringLiteral("mrulist.dat");
@@ -145,6 +152,7 @@ TzebCustomApp::~TzebCustomApp()
 {
     RecentFilesSave();
     FRecentFiles.clear();
+    TzebProtectedFiles::ClearRefusalLog(this);
     FLog.reset();
     FDependencies.reset();
 }

@@ -14,6 +14,7 @@
 #include <QUrl>
 
 #include "PlatformServices.h"
+#include "ZEB.ProtectedFiles.h"
 
 #include <zip.h>
 
@@ -282,10 +283,18 @@ bool TzebFiles::SaveTextToFile(const QString &AText, const QString &AFileName)
 
 bool TzebFiles::WriteFileAtomic(const QString &AFileName, const QByteArray &AData, QString *AError)
 {
+    // The open catalog and the files beside it are never written: the one
+    // check every write of the program passes, before anything is made (not
+    // even the temporary file beside the target). It logs the refusal.
+    if (!TzebProtectedFiles::CheckWriteTarget(AFileName, AError))
+        return false;
+    // Written where the check looked: links followed, folders resolved.
+    const QString target = TzebProtectedFiles::WritePath(AFileName);
+
     // Unbuffered, and every byte checked before the commit: a buffered
     // QSaveFile loses the error of a short write in its final flush (a full
     // disk) and commits the cut file as if it were whole.
-    QSaveFile file(AFileName);
+    QSaveFile file(target);
     bool written = file.open(QIODevice::WriteOnly | QIODevice::Unbuffered);
     QString error;
     if (written) {
@@ -589,6 +598,12 @@ bool TzebFiles::ExtractAllFromZipFile(const QString &ASourceFile, const QString 
         if (!QDir().mkpath(root))
             return false;
         const QString realRoot = QFileInfo(root).canonicalFilePath();
+        // Written with QFile, not the atomic writer: the same guard of the
+        // open catalog, for every entry before any is written.
+        for (const Entry &entry : entries) {
+            if (!entry.folder && !TzebProtectedFiles::CheckWriteTarget(QDir::cleanPath(root + u'/' + entry.name)))
+                return false;
+        }
         for (const Entry &entry : entries) {
             const QString target = QDir::cleanPath(root + u'/' + entry.name);
             if (target != root && !target.startsWith(root + u'/'))

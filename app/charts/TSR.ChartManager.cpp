@@ -94,7 +94,7 @@ void TTSRChartManager::UpdateTMSChartColors(TTMSFMXChart *AChart, QRgb ATextColo
 }
 
 QString TTSRChartManager::SaveChartFile(QWidget *AChart, const QString &AFileName, QRgb ABkgColor, QRgb AFontColor,
-                                        bool ALink, bool AResize, int ASize)
+                                        bool ALink, bool AResize, int ASize, QString *AError)
 {
     QString result;
     QString width;
@@ -163,7 +163,10 @@ QString TTSRChartManager::SaveChartFile(QWidget *AChart, const QString &AFileNam
             result = QStringLiteral("<a href=\"%1\">%2</a>").arg(name, result);
         result = QStringLiteral("<p>") + result + QStringLiteral("</p>");
     } catch (const std::exception &e) {
-        result = QStringLiteral("<!-- Error: ") + QString::fromStdString(e.what()) + QStringLiteral(" -->");
+        const QString reason = QString::fromStdString(e.what());
+        result = QStringLiteral("<!-- Error: ") + reason + QStringLiteral(" -->");
+        if (AError)
+            *AError = reason;
     }
 
     if (tee) {

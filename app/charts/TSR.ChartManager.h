@@ -40,9 +40,10 @@ public:
 
     // Writes |AChart| to |AFileName| drawn in the given colours and returns
     // "<p>" + image tag (+ link) + "</p>", or "<!-- Error: ... -->" when it
-    // cannot. The chart's own colours are restored in every case.
+    // cannot; then |AError| (when given) receives the reason. The chart's
+    // own colours are restored in every case.
     QString SaveChartFile(QWidget *AChart, const QString &AFileName, QRgb ABkgColor, QRgb AFontColor, bool ALink,
-                          bool AResize, int ASize);
+                          bool AResize, int ASize, QString *AError = nullptr);
 
     // "chtFocalLengthUsage" gives "Focal Length Usage".
     static QString GetReadableChartName(const QWidget *AChart);

@@ -1,6 +1,7 @@
 #include "TSR.ImageFile.h"
 
 #include "ZEB.Files.h"
+#include "ZEB.ProtectedFiles.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -80,6 +81,10 @@ QByteArray TTSRImageFile::EncodeGif(const QImage &AImage, QString &AError)
 
 bool TTSRImageFile::Save(const QImage &AImage, const QString &AFileName, QString &AError)
 {
+    // The open catalog's guard first, so that a link to it is refused as
+    // such whatever its extension (the atomic writer asks again).
+    if (!TzebProtectedFiles::CheckWriteTarget(AFileName, &AError))
+        return false;
     const QString ext = QFileInfo(AFileName).suffix().toLower();
     QByteArray data;
     if (ext == QLatin1String("gif")) {

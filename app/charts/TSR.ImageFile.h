@@ -13,8 +13,9 @@ public:
     TTSRImageFile() = delete;
 
     // Writes |AImage| to |AFileName|. On failure returns False and sets
-    // |AError| to a readable message (the file cannot be created, the
-    // extension names no image type, the encoder failed).
+    // |AError| to a readable message (the target is the open catalog or a
+    // file beside it, the file cannot be created, the extension names no
+    // image type, the encoder failed).
     static bool Save(const QImage &AImage, const QString &AFileName, QString &AError);
 
     // The save dialog's filter for image files, in "Description|patterns|..."

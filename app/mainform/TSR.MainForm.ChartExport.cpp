@@ -22,8 +22,6 @@
 
 namespace {
 
-const char *const kSaveError = "There was an error saving the following file:";
-
 // One text field: in double quotes, each double quote inside doubled, so
 // that a CSV reader gets the label back whole.
 QString QuoteCSV(const QString &AText)
@@ -137,19 +135,20 @@ void TfrmTSRMain::DoExportChartCSV(QWidget *AChart)
     const QString fileName = dlgSave->FileName();
     dlgSave->SetInitialDirFromFile(fileName);
     bool written = false;
+    QString reason;
     if (typeid(*AChart) == typeid(TChart)) {
-        written = WriteTeeChartCSV(static_cast<TChart *>(AChart), fileName);
+        written = WriteTeeChartCSV(static_cast<TChart *>(AChart), fileName, &reason);
     } else if (typeid(*AChart) == typeid(TTMSFMXChart)) {
-        written = WriteTMSChartCSV(static_cast<TTMSFMXChart *>(AChart), fileName);
+        written = WriteTMSChartCSV(static_cast<TTMSFMXChart *>(AChart), fileName, &reason);
     } else {
         TZEBDialog::ShowMessageError(QStringLiteral("Error: Chart Type unknown. Please report this error."));
         return;
     }
     if (!written)
-        TZEBDialog::ShowMessageError(QString::fromLatin1(kSaveError) + QStringLiteral("\n\n") + fileName);
+        TTSRGuard::ReportFileNotSaved(QStringLiteral("DoExportChartCSV"), fileName, reason);
 }
 
-bool TfrmTSRMain::WriteTeeChartCSV(TChart *AChart, const QString &AFileName)
+bool TfrmTSRMain::WriteTeeChartCSV(TChart *AChart, const QString &AFileName, QString *AError)
 {
     QString first, second;
     CSVHeaders(AChart->objectName(), first, second);
@@ -163,10 +162,10 @@ bool TfrmTSRMain::WriteTeeChartCSV(TChart *AChart, const QString &AFileName)
         if (i < count - 1)
             text += QLatin1Char('\n');
     }
-    return TzebFiles::SaveTextToFile(text, AFileName);
+    return TzebFiles::WriteFileAtomic(AFileName, text.toUtf8(), AError);
 }
 
-bool TfrmTSRMain::WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileName)
+bool TfrmTSRMain::WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileName, QString *AError)
 {
     QString first, second;
     CSVHeaders(AChart->objectName(), first, second);
@@ -177,7 +176,7 @@ bool TfrmTSRMain::WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileNam
         if (i < count - 1)
             text += QLatin1Char('\n');
     }
-    return TzebFiles::SaveTextToFile(text, AFileName);
+    return TzebFiles::WriteFileAtomic(AFileName, text.toUtf8(), AError);
 }
 
 void TfrmTSRMain::SaveChartImage(QWidget *AChart)
@@ -192,10 +191,12 @@ void TfrmTSRMain::SaveChartImage(QWidget *AChart)
         return;
     const QString fileName = dlgSave->FileName();
     dlgSave->SetInitialDirFromFile(fileName);
+    QString reason;
     const QString result =
         FChartMan->SaveChartFile(AChart, fileName, ccbHTMLChartBkgColor->Color(), ccbHTMLPageTextColor->Color(),
-                                 chkHTMLChartLink->isChecked(), chkHTMLChartLimitSize->isChecked(), spinChartSize->value());
+                                 chkHTMLChartLink->isChecked(), chkHTMLChartLimitSize->isChecked(),
+                                 spinChartSize->value(), &reason);
     // A file that could not be written is said so, not passed over in silence.
     if (result.startsWith(QLatin1String("<!-- Error:")))
-        TZEBDialog::ShowMessageError(QString::fromLatin1(kSaveError) + QStringLiteral("\n\n") + fileName);
+        TTSRGuard::ReportFileNotSaved(QStringLiteral("SaveChartImage"), fileName, reason);
 }

@@ -15,6 +15,7 @@
 #include "ZEB.DateTimeText.h"
 #include "ZEB.Files.h"
 #include "ZEB.Log.h"
+#include "ZEB.ProtectedFiles.h"
 #include "ZEB.UIUtils.h"
 
 #include <QCheckBox>
@@ -78,6 +79,14 @@ bool TfrmTSRMain::btnHTMLReportClick()
         return false;
     const TBusyScope busy(this);
     Log(TLogEntryType::letInfo, QStringLiteral("Start"), QString(), output);
+    // The page's target is checked before anything is written: the chart
+    // images go first, and a refused page writes none of them either.
+    QString refusal;
+    if (!TzebProtectedFiles::CheckWriteTarget(output, &refusal)) {
+        TTSRGuard::ReportFileNotSaved(QString::fromLatin1(kTitle), output, refusal);
+        Log(TLogEntryType::letInfo, QStringLiteral("Finish"));
+        return false;
+    }
     const QString extension = cboChartFormat->currentText().toLower();
 
     // The overlay over a disabled page; the filter bar waits with it, so that

@@ -4,6 +4,7 @@
 #include "PlatformServices.h"
 #include "TSR.App.h"
 #include "TSR.FileDialog.h"
+#include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.Settings.h"
 #include "TSR.TextReport.h"
@@ -19,8 +20,6 @@
 #include <QStandardPaths>
 
 namespace {
-
-const char *const kSaveError = "There was an error saving the following file:";
 
 void Log(TLogEntryType AType, const QString &ADescription, const QString &AError = QString(),
          const QString &AInfo = QString())
@@ -100,13 +99,12 @@ void TfrmTSRMain::DoSaveReport()
         const QStringList lines = memoLog->toPlainText().split(QLatin1Char('\n'));
         for (const QString &line : lines)
             text += line + QLatin1Char('\n');
-        if (TzebFiles::SaveTextToFile(text, fileName)) {
+        QString reason;
+        if (TzebFiles::WriteFileAtomic(fileName, text.toUtf8(), &reason)) {
             App->Settings()->SetFolderLastReportExport(folder);
             Log(TLogEntryType::letInfo, QStringLiteral("Saved Report File"), QString(), fileName);
         } else {
-            Log(TLogEntryType::letInfo, QStringLiteral("Error Saving File"), QString::fromLatin1(kSaveError),
-                fileName);
-            TZEBDialog::ShowMessageInfo(QString::fromLatin1(kSaveError) + QStringLiteral("\n\n") + fileName);
+            TTSRGuard::ReportFileNotSaved(QStringLiteral("DoSaveReport"), fileName, reason);
         }
     }
     Log(TLogEntryType::letInfo, QStringLiteral("Finish"));

@@ -376,8 +376,8 @@ public:
     void miChartExportCSVClick();
     void DoExportChartCSV(QWidget *AChart);
     void SaveChartImage(QWidget *AChart);
-    bool WriteTeeChartCSV(TChart *AChart, const QString &AFileName);
-    bool WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileName);
+    bool WriteTeeChartCSV(TChart *AChart, const QString &AFileName, QString *AError = nullptr);
+    bool WriteTMSChartCSV(TTMSFMXChart *AChart, const QString &AFileName, QString *AError = nullptr);
     // The chart the chart popup menu was opened on.
     QPointer<QWidget> FChartPopupComponent;
 
