@@ -245,20 +245,20 @@ TEST_P(SaveGuardTest, TheWriterRefusesAndWritesNothing)
         EXPECT_EQ(Inode(target), Inode(catalog.Path()));
     }
 
-    // One message box, an error, that names the file and says why.
-    const QStringList errors = h->Errors();
-    ASSERT_EQ(errors.size(), 1) << errors.join("\n---\n").toStdString();
-    EXPECT_EQ(h->Fakes.Messages.Shown.size(), 1);
-    EXPECT_TRUE(errors[0].contains(QLatin1Char('"') + target + QLatin1Char('"'))) << errors[0].toStdString();
-    EXPECT_TRUE(errors[0].contains("the open catalog is never written")) << errors[0].toStdString();
+    // One message box that names the file and says why: an error box, but
+    // the text report's failure box, which is an information box.
+    ASSERT_EQ(h->Fakes.Messages.Shown.size(), 1);
+    const TMessageDialogRequest &shown = h->Fakes.Messages.Shown.at(0);
+    EXPECT_EQ(shown.DialogType, writer == TWriter::TextReport ? TMsgDlgType::mtInformation : TMsgDlgType::mtError);
+    EXPECT_TRUE(shown.Text.contains(QLatin1Char('"') + target + QLatin1Char('"'))) << shown.Text.toStdString();
+    EXPECT_TRUE(shown.Text.contains("the open catalog is never written")) << shown.Text.toStdString();
 
     // The guard's error entry, and the writer's own with the same reason.
     int guardEntries = 0, writerEntries = 0;
     for (int i = logCount; i < App->Log()->Count(); ++i) {
         const TLogItem *item = App->Log()->GetItem(i);
-        if (item->EntryType() != TLogEntryType::letError)
-            continue;
         if (item->Title() == QLatin1String("Protected Files") && item->Information() == target &&
+            item->EntryType() == TLogEntryType::letError &&
             item->ErrorMessage().contains("the open catalog is never written"))
             ++guardEntries;
         else if (item->ErrorMessage().contains("the open catalog is never written"))

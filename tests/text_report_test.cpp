@@ -162,15 +162,17 @@ TEST_F(TextReportTest, SavingWritesTheMemoWithALineFeedAfterEveryLine)
     w->btnTextReportSave->click();
     EXPECT_EQ(fakes->Files.Requests.at(1).Folder, dir.path() + "/");
     ASSERT_EQ(fakes->Messages.Shown.size(), 1);
-    // The file, then the writer's reason, in an error box and an error entry.
+    // The file, then the writer's reason, in an information box and entry.
     const QString shown = fakes->Messages.Shown.at(0).Text;
     EXPECT_TRUE(shown.startsWith("There was an error saving the following file:\n\n/nonexistent-folder/report.txt\n\n"))
         << shown.toStdString();
-    EXPECT_EQ(fakes->Messages.Shown.at(0).DialogType, TMsgDlgType::mtError);
+    EXPECT_EQ(fakes->Messages.Shown.at(0).DialogType, TMsgDlgType::mtInformation);
     const TLogItem *entry = App->Log()->GetItem(App->Log()->Count() - 2);
-    EXPECT_EQ(entry->EntryType(), TLogEntryType::letError);
+    EXPECT_EQ(entry->EntryType(), TLogEntryType::letInfo);
     EXPECT_EQ(entry->Title(), "DoSaveReport");
-    EXPECT_EQ(entry->ErrorMessage(), shown);
+    EXPECT_EQ(entry->Description(), "Error Saving File");
+    EXPECT_TRUE(entry->ErrorMessage().startsWith("There was an error saving the following file: "));
+    EXPECT_EQ(entry->Information(), "/nonexistent-folder/report.txt");
     EXPECT_EQ(App->Log()->GetItem(App->Log()->Count() - 1)->Description(), "Finish");
     EXPECT_EQ(App->Settings()->FolderLastReportExport(), dir.path() + "/") << "a failed save changes no setting";
 

@@ -4,7 +4,6 @@
 #include "PlatformServices.h"
 #include "TSR.App.h"
 #include "TSR.FileDialog.h"
-#include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.Settings.h"
 #include "TSR.TextReport.h"
@@ -20,6 +19,8 @@
 #include <QStandardPaths>
 
 namespace {
+
+const char *const kSaveError = "There was an error saving the following file:";
 
 void Log(TLogEntryType AType, const QString &ADescription, const QString &AError = QString(),
          const QString &AInfo = QString())
@@ -104,7 +105,12 @@ void TfrmTSRMain::DoSaveReport()
             App->Settings()->SetFolderLastReportExport(folder);
             Log(TLogEntryType::letInfo, QStringLiteral("Saved Report File"), QString(), fileName);
         } else {
-            TTSRGuard::ReportFileNotSaved(QStringLiteral("DoSaveReport"), fileName, reason);
+            // The writer's reason (a refused target among them) follows the file.
+            const QString message = reason.isEmpty() ? QString::fromLatin1(kSaveError)
+                                                     : QString::fromLatin1(kSaveError) + QLatin1Char(' ') + reason;
+            Log(TLogEntryType::letInfo, QStringLiteral("Error Saving File"), message, fileName);
+            TZEBDialog::ShowMessageInfo(QString::fromLatin1(kSaveError) + QStringLiteral("\n\n") + fileName +
+                                        (reason.isEmpty() ? QString() : QStringLiteral("\n\n") + reason));
         }
     }
     Log(TLogEntryType::letInfo, QStringLiteral("Finish"));
