@@ -8,6 +8,7 @@
 #include "TSR.FileDialog.h"
 #include "TSR.Guard.h"
 #include "TSR.ImageFile.h"
+#include "TSR.Menus.h"
 #include "ZEB.Files.h"
 #include "ZEB.UIUtils.h"
 
@@ -112,7 +113,7 @@ void TfrmTSRMain::miChartSaveClick()
 {
     TTSRGuard::Run(this, QStringLiteral("SaveChartImage"), [this] {
         if (FChartPopupComponent)
-            SaveChartImage(FChartPopupComponent);
+            MainMenuCommand(this, TTSRMenuCommandType::ExportChartIMG, FChartPopupComponent->objectName());
     });
 }
 
@@ -120,7 +121,7 @@ void TfrmTSRMain::miChartExportCSVClick()
 {
     TTSRGuard::Run(this, QStringLiteral("DoExportChartCSV"), [this] {
         if (FChartPopupComponent)
-            DoExportChartCSV(FChartPopupComponent);
+            MainMenuCommand(this, TTSRMenuCommandType::ExportChartCSV, FChartPopupComponent->objectName());
     });
 }
 

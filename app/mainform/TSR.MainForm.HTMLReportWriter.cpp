@@ -74,7 +74,7 @@ bool TfrmTSRMain::btnHTMLReportClick()
         txtHTMLOutputFilename->setFocus();
         return false;
     }
-    if (Busy() || !FLrDatabase || !FLrDatabase->CatalogLoaded())
+    if (RefuseWhileBusy(QString::fromLatin1(kTitle)) || !FLrDatabase || !FLrDatabase->CatalogLoaded())
         return false;
     const TBusyScope busy(this);
     Log(TLogEntryType::letInfo, QStringLiteral("Start"), QString(), output);
