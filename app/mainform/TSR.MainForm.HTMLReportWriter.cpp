@@ -160,6 +160,8 @@ bool TfrmTSRMain::btnHTMLReportClick()
                 ShowPhotoVolumePage(chtPhotoVolumes, p);
                 paragraphs << saveChart(chtPhotoVolumes, folder + QStringLiteral("file-volume-") +
                                                              QString::number(p + 1) + QLatin1Char('.') + extension);
+                // Many pages take a while: the window paints between them.
+                QCoreApplication::processEvents();
             }
             return paragraphs;
         };
