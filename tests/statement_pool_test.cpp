@@ -31,11 +31,10 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -144,19 +143,17 @@ public:
             const bool locked =
                 sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
                 sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-            {
-                std::unique_lock<std::mutex> lock(FMutex);
-                FState = locked ? 1 : -1;
-                FChanged.notify_all();
-                // A safety net against a close that never returns, not a measurement.
-                if (!FChanged.wait_for(lock, std::chrono::minutes(2), [this] { return FRelease; }))
-                    FReleasedUnasked = true;
-            }
+            FState = locked ? 1 : -1;
+            // A safety net against a close that never returns, not a measurement.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (!FRelease && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            FReleasedUnasked = !FRelease;
             sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
             sqlite3_close(db);
         });
-        std::unique_lock<std::mutex> lock(FMutex);
-        FChanged.wait(lock, [this] { return FState != 0; });
+        while (FState == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ~TWriteLockHolder() { Release(); }
     TWriteLockHolder(const TWriteLockHolder &) = delete;
@@ -165,11 +162,7 @@ public:
     bool Locked() const { return FState == 1; }
     void Release()
     {
-        {
-            const std::lock_guard<std::mutex> lock(FMutex);
-            FRelease = true;
-        }
-        FChanged.notify_all();
+        FRelease = true;
         if (FThread.joinable())
             FThread.join();
     }
@@ -177,12 +170,10 @@ public:
     bool ReleasedUnasked() const { return FReleasedUnasked; }
 
 private:
+    std::atomic<int> FState{0};
+    std::atomic<bool> FRelease{false};
+    std::atomic<bool> FReleasedUnasked{false};
     std::thread FThread;
-    std::mutex FMutex;
-    std::condition_variable FChanged;
-    int FState = 0;
-    bool FRelease = false;
-    bool FReleasedUnasked = false;
 };
 
 // Long enough that only a cancel can end a wait for the lock within a test.
