@@ -357,8 +357,15 @@ void TTSRMainMenu::SetMenuStatesAll()
 void TTSRMainMenu::SetMenuStatesFile()
 {
     const bool loaded = FLrDatabase && FLrDatabase->CatalogLoaded();
-    for (int tag : {10150, 10130, 10131, 10133})
-        SetMenuItemState(mnuFile, tag, loaded, true);
+    SetMenuItemState(mnuFile, 10150, loaded, true);
+    for (int tag : {10130, 10131, 10133})
+        SetMenuItemState(mnuFile, tag, loaded && !FBusy, true);
+}
+
+void TTSRMainMenu::SetBusy(bool AValue)
+{
+    FBusy = AValue;
+    SetMenuStatesFile();
 }
 
 void TTSRMainMenu::SetMenuStatesView()

@@ -57,6 +57,10 @@ public:
     void CreateMenuItems(QMenuBar *AMainMenuBar, QMenuBar *AMainMenu);
 
     void SetMenuStatesAll();
+    // While the window is busy, the entries of the commands that read the
+    // lists (Save Text Report, the chart exports) are disabled.
+    bool Busy() const { return FBusy; }
+    void SetBusy(bool AValue);
     void SetMenuStatesFile();
     void SetMenuStatesView();
     // Refills "Reopen Catalog" from the recent-files list.
@@ -104,4 +108,5 @@ private:
     TLrDatabase *FLrDatabase = nullptr;
     TTSRChartManager *FChartManager = nullptr;
     class QActionGroup *FThemeGroup = nullptr;
+    bool FBusy = false;
 };

@@ -5,11 +5,13 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <system_error>
+#include <thread>
 
 namespace {
 
@@ -57,6 +59,10 @@ void ConfigureSqliteOnce()
     }();
     (void)configured;
 }
+
+// One sleep of a wait for another program's lock: short enough that a
+// cancel ends the wait at once for the user, long enough to cost no CPU.
+constexpr std::chrono::milliseconds kLockWaitStep(5);
 
 } // namespace
 
@@ -125,8 +131,9 @@ void TLiteConnection::Connect()
     }
     sqlite3_extended_result_codes(db, 1);
     // A catalog that another program holds a lock on for a moment is waited
-    // for; one held longer is refused with SQLITE_BUSY.
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
+    // for; one held longer is refused with SQLITE_BUSY. SQLite's own timed
+    // wait would not see a cancel (sqlite3_interrupt neither ends it).
+    sqlite3_busy_handler(db, &TLiteConnection::WaitForLock, this);
     // The catalog statements write some text literals in double quotes; keep SQLite's
     // reading of an unknown double-quoted token as a string, whatever the build default.
     sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
@@ -144,6 +151,23 @@ void TLiteConnection::Connect()
         throw ELiteError(message, code);
     }
     FHandle = db;
+}
+
+int TLiteConnection::WaitForLock(void *AConnection, int ACount)
+{
+    auto *self = static_cast<TLiteConnection *>(AConnection);
+    const auto cancelled = [self] {
+        return self->FCancelFlag != nullptr && self->FCancelFlag->load(std::memory_order_relaxed);
+    };
+    const auto now = std::chrono::steady_clock::now();
+    if (ACount == 0)
+        self->FBusySince = now;
+    const auto waited = now - self->FBusySince;
+    const std::chrono::milliseconds limit(self->FBusyTimeout.load(std::memory_order_relaxed));
+    if (cancelled() || waited >= limit)
+        return 0;
+    std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kLockWaitStep, limit - waited));
+    return cancelled() ? 0 : 1;
 }
 
 void TLiteConnection::Close()

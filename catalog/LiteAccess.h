@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
@@ -47,8 +49,16 @@ public:
     const QString &UriParameters() const { return FUriParameters; }
     void SetUriParameters(const QString &AValue) { FUriParameters = AValue; }
 
-    // How long a statement waits for another program's lock before it fails.
+    // How long a statement waits for another program's lock before it fails
+    // with SQLITE_BUSY, by default. A new value counts from the next look at
+    // the lock, also for a wait that runs.
     static constexpr int BusyTimeoutMs = 3000;
+    int BusyTimeout() const { return FBusyTimeout; }
+    void SetBusyTimeout(int AMilliseconds) { FBusyTimeout = AMilliseconds; }
+    // Once |AFlag| is set, a wait for another program's lock ends at once and
+    // its statement fails with SQLITE_BUSY. The flag belongs to the caller and
+    // must outlive the connection; set before Connect.
+    void SetCancelFlag(const std::atomic<bool> *AFlag) { FCancelFlag = AFlag; }
 
     // Opens Database() read-only; throws ELiteError when SQLite refuses the file or
     // cannot read its schema. Closes an open connection first.
@@ -64,9 +74,17 @@ public:
     static QByteArray FileUri(const QString &APath, const QString &AUriParameters);
 
 private:
+    // SQLite's busy handler: sleeps in short steps until the lock is free,
+    // the time is up or the cancel flag is set.
+    static int WaitForLock(void *AConnection, int ACount);
+
     QString FDatabase;
     QString FUriParameters = QStringLiteral("mode=ro");
     sqlite3 *FHandle = nullptr;
+    std::atomic<int> FBusyTimeout{BusyTimeoutMs};
+    const std::atomic<bool> *FCancelFlag = nullptr;
+    // When the current wait for a lock began (the connection's own thread only).
+    std::chrono::steady_clock::time_point FBusySince;
 };
 
 class TLiteQuery;

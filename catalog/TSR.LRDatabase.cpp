@@ -45,6 +45,13 @@ QString ErrorText(const std::exception &AError)
     return QString::fromUtf8(AError.what());
 }
 
+// Another program's lock kept a statement from reading.
+bool IsLockError(int ACode)
+{
+    const int primary = ACode & 0xFF;
+    return primary == SQLITE_BUSY || primary == SQLITE_LOCKED;
+}
+
 // Why SQLite refused to read the catalog at |APath|, in the user's words where
 // SQLite's own words mislead; SQLite's message otherwise.
 QString OpenErrorText(const std::exception &AError, const QString &APath)
@@ -53,7 +60,7 @@ QString OpenErrorText(const std::exception &AError, const QString &APath)
     if (lite == nullptr)
         return ErrorText(AError);
     const int primary = lite->Code() & 0xFF;
-    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+    if (IsLockError(lite->Code()))
         return QStringLiteral("The catalog is in use by another program. Close that program and try again.");
     if (lite->Code() == SQLITE_READONLY_ROLLBACK)
         return QStringLiteral("The catalog has an unfinished write that Lightroom must finish. Open the catalog in "
@@ -163,10 +170,19 @@ TLrListItemList CopyList(const TLrListItemList &AList)
     return copy;
 }
 
+// A statement's error; SQLite's "database is locked" in the user's words,
+// with SQLite's code kept.
 void RethrowIfFailed(const std::exception_ptr &AError)
 {
-    if (AError)
+    if (!AError)
+        return;
+    try {
         std::rethrow_exception(AError);
+    } catch (const ELiteError &e) {
+        if (IsLockError(e.Code()))
+            throw ELiteError(TLrDatabase::WritingError(), e.Code());
+        throw;
+    }
 }
 
 } // namespace
@@ -624,6 +640,20 @@ void TLrDatabase::CancelPrimaryLists()
 void TLrDatabase::SetRunAtOnce(bool AValue)
 {
     FPool->SetAtOnce(AValue);
+}
+
+void TLrDatabase::SetBusyTimeout(int AMilliseconds)
+{
+    FLiteConnection->SetBusyTimeout(AMilliseconds);
+    FPool->SetBusyTimeout(AMilliseconds);
+}
+
+const QString &TLrDatabase::WritingError()
+{
+    static const QString text =
+        QStringLiteral("Another program is writing to the catalog, so it could not be read now. Wait until that "
+                       "program has finished, or close it, and open the catalog again.");
+    return text;
 }
 
 int TLrDatabase::WorkerConnectionCount() const

@@ -59,13 +59,20 @@ public:
     // Stops the running statements and drops their rows; ADone never runs.
     void CancelPrimaryLists();
     // Builds the eight lists from the rows of the finished statements; the
-    // error of the first failed statement, in list order, reaches the caller.
+    // error of the first failed statement, in list order, reaches the caller
+    // (a wait for another program's write lock that ran out as WritingError).
     void TakePrimaryLists();
+    // What a statement that another program's write lock kept from reading tells the user.
+    static const QString &WritingError();
     // Read-only connections kept open beside the main one (for tests).
     int WorkerConnectionCount() const;
     // False: the statements of a refresh run one after another on the calling
     // thread (to compare both ways' lists). Default true.
     void SetRunAtOnce(bool AValue);
+    // How long a statement waits for another program's lock before it fails
+    // (TLiteConnection::BusyTimeoutMs unless set). A close or a cancel ends
+    // the wait at once.
+    void SetBusyTimeout(int AMilliseconds);
     // Photos with that star rating under the current filters; 0 when none.
     int GetRatingCount(int AStarRating) const;
 

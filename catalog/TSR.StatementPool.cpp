@@ -51,6 +51,8 @@ void TLrStatementPool::EnsureSlots(std::size_t ACount)
         auto slot = std::make_unique<TSlot>();
         slot->Connection.SetDatabase(FDatabase);
         slot->Connection.SetUriParameters(FUriParameters);
+        slot->Connection.SetBusyTimeout(FBusyTimeout);
+        slot->Connection.SetCancelFlag(&FCancelled);
         slot->Query.SetConnection(&slot->Connection);
         FSlots.push_back(std::move(slot));
     }
@@ -119,6 +121,13 @@ void TLrStatementPool::Interrupt()
     for (auto &slot : FSlots)
         if (slot->Published != nullptr)
             sqlite3_interrupt(slot->Published.load());
+}
+
+void TLrStatementPool::SetBusyTimeout(int AMilliseconds)
+{
+    FBusyTimeout = AMilliseconds;
+    for (auto &slot : FSlots)
+        slot->Connection.SetBusyTimeout(AMilliseconds);
 }
 
 bool TLrStatementPool::Running() const

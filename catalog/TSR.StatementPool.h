@@ -41,12 +41,15 @@ public:
     void Start(std::vector<TStatement> AStatements, std::function<void()> ADone = {});
     // Blocks until the running batch (if any) has finished and joins its workers.
     void Wait();
-    // Makes the statements of the running batch stop soon with an error.
+    // Makes the statements of the running batch stop soon with an error; a
+    // statement waiting for another program's lock stops waiting at once.
     void Interrupt();
     bool Running() const;
     // False: Start runs the statements one after another on the calling
     // thread, each still on its slot's connection (to compare the two ways).
     void SetAtOnce(bool AValue) { FAtOnce = AValue; }
+    // How long a statement waits for another program's lock (see TLiteConnection).
+    void SetBusyTimeout(int AMilliseconds);
 
     int SlotCount() const { return static_cast<int>(FSlots.size()); }
     // The query of slot AIndex: its rows stay there until that slot runs again.
@@ -74,6 +77,7 @@ private:
     std::atomic<int> FPending{0};
     std::atomic<bool> FCancelled{false};
     bool FAtOnce = true;
+    int FBusyTimeout = TLiteConnection::BusyTimeoutMs;
     // Guards the handles that Interrupt reads while workers connect.
     mutable std::mutex FHandleLock;
 };

@@ -27,6 +27,8 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
+#include <QAction>
 
 #include <gtest/gtest.h>
 
@@ -492,6 +494,50 @@ TEST_F(HtmlReportTest, PhotoVolumesInPagesComeBackToTheShownPage)
     EXPECT_EQ(w.cboVolumePage->currentIndex(), 1);
     EXPECT_EQ(w.chtPhotoVolumes->PointXText(0), firstShown);
     EXPECT_EQ(w.chtPhotoVolumes->PointCount(), shownPoints);
+}
+
+TEST_F(HtmlReportTest, BetweenThePhotoVolumePagesTheWindowAnswersButKeepsTheCatalog)
+{
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Alpha"));
+    for (int m = 0; m < 60; ++m)
+        AddPhotos(catalog, PhotoBatch().Count(1).Camera(camera).Captured(
+                               QDate(2015, 1, 15).addMonths(m).toString(Qt::ISODate) + QStringLiteral("T10:00:00")));
+    Open(catalog);
+    TfrmTSRMain &w = Window();
+    ASSERT_EQ(w.cboVolumePage->count(), 3);
+    // A timer that fires once the window answers inside the page loop (the
+    // page chooser is hidden only there): the user closes the window and
+    // the catalog and asks for the text report meanwhile.
+    int pagesSeen = 0;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, &w, [&] {
+        if (!w.cboVolumePage->isHidden())
+            return;
+        poll.stop();
+        pagesSeen = int(QDir(out.path()).entryList({"file-volume-*"}).size());
+        EXPECT_FALSE(w.btnTextReportSave->isEnabled());
+        EXPECT_FALSE(w.findChild<QAction *>("miSaveReport")->isEnabled());
+        h.Fakes.Files.SaveAnswers = {out.filePath("report.txt")};
+        w.MainMenuCommand(nullptr, TTSRMenuCommandType::SaveReport, QString());
+        w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
+        w.close();
+    });
+    poll.start();
+    ASSERT_TRUE(Run());
+    EXPECT_GE(pagesSeen, 1) << "the window answered between the page images";
+    EXPECT_LT(pagesSeen, 3);
+    for (int p = 1; p <= 3; ++p)
+        EXPECT_TRUE(QFileInfo(out.filePath(QStringLiteral("file-volume-%1.jpg").arg(p))).isFile()) << p;
+    EXPECT_EQ(w.LrDatabase()->CatalogFileName(), catalog.Path());
+    EXPECT_FALSE(QFileInfo(out.filePath("report.txt")).exists());
+    EXPECT_TRUE(h.LogLines().contains("DoSaveReport|Refused while busy||"));
+    EXPECT_TRUE(h.LogLines().contains("CloseCatalog|Refused while busy||"));
+    EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+    // The close asked for meanwhile happens once the run is over.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(App, nullptr);
 }
 
 TEST_F(HtmlReportTest, ASecondRunReplacesThePageAndTheImages)

@@ -1,11 +1,19 @@
 // The statements of a refresh run at once, each on a connection of its own:
 // the lists equal those of the statements run one after another, a newer
 // refresh or a close drops an older one's rows, and nothing runs on after a close.
+// While a refresh runs, the commands that read the lists wait for it; another
+// program's write lock is told in the user's words and a close ends the wait.
+#include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QFileInfo>
+#include <QAbstractButton>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -14,12 +22,20 @@
 #include <gtest/gtest.h>
 
 #include "CatalogWindowHarness.h"
+#include "TSR.App.h"
+#include "TSR.Charts.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
+#include "TSR.Types.h"
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -114,6 +130,77 @@ protected:
     static QString Small;
     static QString Other;
 };
+
+// Another program's write lock on a catalog, taken on a thread of its own and
+// held until Release.
+class TWriteLockHolder
+{
+public:
+    explicit TWriteLockHolder(const QString &APath)
+    {
+        FThread = std::thread([this, path = QFile::encodeName(APath)] {
+            sqlite3 *db = nullptr;
+            const bool locked =
+                sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
+                sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
+            FState = locked ? 1 : -1;
+            // A safety net against a close that never returns, not a measurement.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+            while (!FRelease && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            FReleasedUnasked = !FRelease;
+            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
+            sqlite3_close(db);
+        });
+        while (FState == 0)
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ~TWriteLockHolder() { Release(); }
+    TWriteLockHolder(const TWriteLockHolder &) = delete;
+    TWriteLockHolder &operator=(const TWriteLockHolder &) = delete;
+
+    bool Locked() const { return FState == 1; }
+    void Release()
+    {
+        FRelease = true;
+        if (FThread.joinable())
+            FThread.join();
+    }
+    // True when the lock went without Release, because nothing called it in time.
+    bool ReleasedUnasked() const { return FReleasedUnasked; }
+
+private:
+    std::atomic<int> FState{0};
+    std::atomic<bool> FRelease{false};
+    std::atomic<bool> FReleasedUnasked{false};
+    std::thread FThread;
+};
+
+// Long enough that only a cancel can end a wait for the lock within a test.
+constexpr int kWaitForever = 60 * 60 * 1000;
+
+// Photos of one camera in 2019 and of another in 2020.
+void FillTwoYears(FixtureCatalog &ACatalog)
+{
+    const int old = ACatalog.AddCamera(QStringLiteral("Camera Of 2019"));
+    const int fresh = ACatalog.AddCamera(QStringLiteral("Camera Of 2020"));
+    AddPhotos(ACatalog, PhotoBatch().Count(3).Camera(old).Captured(QStringLiteral("2019-05-01T10:00:00")));
+    AddPhotos(ACatalog, PhotoBatch().Count(5).Camera(fresh).Captured(QStringLiteral("2020-05-01T10:00:00")));
+}
+
+// Narrows the window's filter to 2019, as the filter bar does.
+void FilterTo2019(TfrmTSRMain &AWindow)
+{
+    AWindow.cboQueryTimeSpan->setCurrentIndex(2);
+    AWindow.calPickerStart->setDate(QDate(2019, 1, 1));
+    AWindow.calPickerEnd->setDate(QDate(2019, 12, 31));
+}
+
+QString ReadText(const QString &APath)
+{
+    QFile file(APath);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
 
 std::unique_ptr<QTemporaryDir> StatementPoolTest::Dir;
 QString StatementPoolTest::Small;
@@ -302,4 +389,235 @@ TEST_F(StatementPoolTest, ClosingTheWindowOrCatalogDuringARefreshEndsCleanly)
         EXPECT_EQ(w.LrDatabase()->WorkerConnectionCount(), 0);
         EXPECT_TRUE(h.Errors().isEmpty());
     }
+}
+
+TEST(RefreshUnderAWriteLock, TheStatementsFailInTheUsersWords)
+{
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    for (const bool atOnce : {true, false}) {
+        SCOPED_TRACE(atOnce ? "started" : "waited for");
+        TLrDatabase db;
+        ASSERT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess);
+        db.SetBusyTimeout(20);
+        // A narrowed refresh: the open's rows do not serve it.
+        db.SetQueryParams(Params(TTSRQueryFilterTime::BetweenDates, 0, QDate(2019, 1, 1), QDate(2020, 12, 31)));
+        TWriteLockHolder lock(catalog.Path());
+        ASSERT_TRUE(lock.Locked());
+        try {
+            if (atOnce) {
+                bool done = false;
+                db.StartPrimaryLists([&] { done = true; });
+                ASSERT_TRUE(QTest::qWaitFor([&] { return done; }, 60000));
+                db.TakePrimaryLists();
+            } else {
+                db.GetPrimaryLists();
+            }
+            ADD_FAILURE() << "the lock went unnoticed";
+        } catch (const ELiteError &e) {
+            EXPECT_EQ(e.Message(), TLrDatabase::WritingError());
+            EXPECT_EQ(e.Code() & 0xFF, SQLITE_BUSY);
+        }
+        lock.Release();
+        db.GetPrimaryLists();
+        EXPECT_EQ(db.FileFormatTotal, 8) << "read once the lock is gone";
+    }
+}
+
+TEST(RefreshUnderAWriteLock, ACloseEndsTheWaitAtOnce)
+{
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    const struct {
+        const char *name;
+        bool window;
+        bool destroy;
+    } cases[] = {
+        {"catalog closed", false, false},
+        {"database object destroyed", false, true},
+        {"window closed by the user", true, false},
+        {"window destroyed", true, true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::unique_ptr<WindowHarness> h;
+        std::unique_ptr<TLrDatabase> db;
+        TLrDatabase *database = nullptr;
+        // Set before the connections open, so that it holds whenever they take it.
+        if (c.window) {
+            h = std::make_unique<WindowHarness>();
+            database = h->Window().LrDatabase();
+            database->SetBusyTimeout(kWaitForever);
+            h->Window().OpenCatalogFile(catalog.Path());
+            WaitForRefresh(h->Window());
+        } else {
+            db = std::make_unique<TLrDatabase>();
+            database = db.get();
+            database->SetBusyTimeout(kWaitForever);
+            ASSERT_EQ(db->OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess);
+        }
+        ASSERT_TRUE(database->CatalogLoaded());
+        TWriteLockHolder lock(catalog.Path());
+        ASSERT_TRUE(lock.Locked());
+        int handedOver = 0;
+        if (c.window) {
+            FilterTo2019(h->Window());
+            ASSERT_TRUE(h->Window().Busy());
+        } else {
+            database->SetQueryParams(Params(TTSRQueryFilterTime::BetweenDates, 0, QDate(2019, 1, 1), QDate(2019, 12, 31)));
+            database->StartPrimaryLists([&] { ++handedOver; });
+        }
+        // Let the statements reach the lock and wait there.
+        ProcessEventsFor(200);
+        ASSERT_TRUE(database->PrimaryListsRunning()) << "the lock holds the refresh";
+        // The lock is released only after the close returned: a close that
+        // waited for the lock would never return by itself.
+        if (c.window && c.destroy) {
+            h->CloseWindow();
+        } else if (c.window) {
+            h->Window().close();
+            EXPECT_EQ(App, nullptr) << "the window shut down at once, not after the refresh";
+        } else if (c.destroy) {
+            db.reset();
+        } else {
+            database->CloseCatalog();
+            EXPECT_FALSE(database->PrimaryListsRunning());
+            EXPECT_EQ(database->WorkerConnectionCount(), 0);
+        }
+        lock.Release();
+        EXPECT_FALSE(lock.ReleasedUnasked()) << "the close waited for the lock";
+        ProcessEventsFor(100);
+        EXPECT_EQ(handedOver, 0);
+        if (h) {
+            EXPECT_TRUE(h->Errors().isEmpty()) << h->Errors().join("; ").toStdString();
+        }
+    }
+}
+
+TEST(RefreshUnderAWriteLock, TheWindowTellsWhoHoldsTheCatalog)
+{
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
+    w.LrDatabase()->SetBusyTimeout(20);
+    TWriteLockHolder lock(catalog.Path());
+    ASSERT_TRUE(lock.Locked());
+    FilterTo2019(w);
+    WaitForRefresh(w);
+    lock.Release();
+    ASSERT_EQ(h.Errors().size(), 1) << h.Errors().join("; ").toStdString();
+    EXPECT_EQ(h.Errors()[0], TLrDatabase::WritingError() + "\n\n" + catalog.Path());
+    EXPECT_FALSE(h.Errors()[0].contains("database is locked"));
+    EXPECT_EQ(TLrDatabase::WritingError(), "Another program is writing to the catalog, so it could not be read now. "
+                                           "Wait until that program has finished, or close it, and open the catalog "
+                                           "again.");
+    EXPECT_FALSE(w.LrDatabase()->CatalogLoaded()) << "nothing half-read stays on show";
+}
+
+TEST(RefreshHeldRunning, TheCommandsThatReadTheListsWaitForItsHandOver)
+{
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
+    ASSERT_TRUE(w.memoLog->toPlainText().contains("Camera Of 2020"));
+    QTemporaryDir out;
+    QAction *popupImage = w.miChartSave;
+    QAction *popupCSV = w.miChartExportCSV;
+    const auto menu = [&w](const char *AName) { return w.findChild<QAction *>(QString::fromLatin1(AName)); };
+    const struct {
+        const char *name;
+        const char *refusal; // the log entry of a refused run
+        std::vector<QObject *> entries;
+        std::function<void()> invoke;
+        QString file;
+        bool text; // the file is text that names the cameras
+    } commands[] = {
+        {"Save Text Report", "DoSaveReport|Refused while busy||",
+         {menu("miSaveReport"), w.btnTextReportSave},
+         [&] { w.MainMenuCommand(w.MainMenu(), TTSRMenuCommandType::SaveReport, QString()); },
+         out.filePath("report.txt"), true},
+        {"Export Chart to CSV File", "DoExportChartCSV|Refused while busy||",
+         {menu("miExportCSV")},
+         [&] { w.MainMenuCommand(w.MainMenu(), TTSRMenuCommandType::ExportChartCSV, "chtCameraUsage"); },
+         out.filePath("menu.csv"), true},
+        {"chart popup: Export to CSV", "DoExportChartCSV|Refused while busy||",
+         {popupCSV},
+         [&] {
+             w.FChartPopupComponent = w.chtCameraUsage;
+             w.miChartExportCSVClick();
+         },
+         out.filePath("popup.csv"), true},
+        {"Save Chart Image to File", "SaveChartImage|Refused while busy||",
+         {menu("miExportIMG")},
+         [&] { w.MainMenuCommand(w.MainMenu(), TTSRMenuCommandType::ExportChartIMG, "chtCameraUsage"); },
+         out.filePath("menu.png"), false},
+        {"chart popup: Save Image", "SaveChartImage|Refused while busy||",
+         {popupImage},
+         [&] {
+             w.FChartPopupComponent = w.chtCameraUsage;
+             w.miChartSaveClick();
+         },
+         out.filePath("popup.png"), false},
+        {"Create HTML Report", "btnHTMLReportClick|Refused while busy||",
+         {w.btnHTMLReport},
+         [&] {
+             w.txtHTMLOutputFilename->setText(out.filePath("report.html"));
+             w.btnHTMLReportClick();
+         },
+         out.filePath("report.html"), true},
+    };
+    const auto enabled = [](const std::vector<QObject *> &AEntries) {
+        for (QObject *entry : AEntries)
+            if (!entry || !entry->property("enabled").toBool())
+                return false;
+        return true;
+    };
+    for (const auto &c : commands)
+        EXPECT_TRUE(enabled(c.entries)) << c.name;
+
+    {
+        // Another program's lock holds the statements of the refresh.
+        w.LrDatabase()->SetBusyTimeout(kWaitForever);
+        TWriteLockHolder lock(catalog.Path());
+        ASSERT_TRUE(lock.Locked());
+        FilterTo2019(w);
+        ASSERT_TRUE(w.Busy());
+        for (const auto &c : commands) {
+            SCOPED_TRACE(c.name);
+            EXPECT_FALSE(enabled(c.entries)) << "disabled while the refresh runs";
+            for (QObject *entry : c.entries)
+                if (auto *action = qobject_cast<QAction *>(entry))
+                    action->trigger();
+                else if (auto *button = qobject_cast<QAbstractButton *>(entry))
+                    button->click();
+            // Reached all the same, it is refused and logged, not dropped in silence.
+            const qsizetype before = h.LogLines().count(c.refusal);
+            h.Fakes.Files.SaveAnswers = {c.file};
+            c.invoke();
+            EXPECT_EQ(h.LogLines().count(c.refusal), before + 1);
+        }
+        EXPECT_TRUE(h.Fakes.Files.Requests.isEmpty()) << "no save dialog while the refresh runs";
+        EXPECT_TRUE(QDir(out.path()).isEmpty());
+    }
+    WaitForRefresh(w);
+    EXPECT_EQ(w.LrDatabase()->QueryParams().FilterKind(), TTSRQueryFilterTime::BetweenDates);
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        EXPECT_TRUE(enabled(c.entries)) << "enabled again with the hand-over";
+        h.Fakes.Files.SaveAnswers = {c.file};
+        c.invoke();
+        ASSERT_TRUE(QFileInfo(c.file).isFile());
+        if (c.text) {
+            const QString text = ReadText(c.file);
+            EXPECT_TRUE(text.contains("Camera Of 2019")) << text.toStdString();
+            EXPECT_FALSE(text.contains("Camera Of 2020")) << "the lists of the new filter";
+        }
+    }
+    EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
 }

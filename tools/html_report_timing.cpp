@@ -6,13 +6,15 @@
 //   html_report_timing CATALOG.lrcat OUT.html
 //
 // Prints the time taken, the part of it that is the overlay's two fixed
-// pauses, and how often the progress bar was painted meanwhile. Exit status 0
+// pauses, how often the progress bar was painted meanwhile and the longest
+// time the event loop was blocked (a 10 ms timer's worst lateness). Exit status 0
 // only when the report was written. Runs in a temporary HOME; use a display
 // (xvfb-run) or QT_QPA_PLATFORM=offscreen.
 #include "PlatformServices.h"
 #include "TSR.App.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
+#include "LatenessProbe.h"
 #include "ToolHome.h"
 
 #include <QApplication>
@@ -107,10 +109,12 @@ int main(int argc, char *argv[])
             window.txtHTMLOutputFilename->setText(output);
             TPaintCount paints;
             window.pbHTMLExporting->installEventFilter(&paints);
+            TLatenessProbe probe;
             QElapsedTimer clock;
             clock.start();
             const bool written = window.btnHTMLReportClick();
             const double ms = clock.nsecsElapsed() / 1e6;
+            const double blocked = probe.WorstMs();
             window.pbHTMLExporting->removeEventFilter(&paints);
             QTextStream out(stdout);
             out << "catalog: " << catalog << " (" << window.LrDatabase()->FileFormatTotal << " photos)\n"
@@ -118,6 +122,7 @@ int main(int argc, char *argv[])
                 << "HTML report written in: " << QString::number(ms, 'f', 1) << " ms"
                 << " (of which the overlay's fixed pauses: " << kPauses << " ms)\n"
                 << "progress bar painted: " << paints.Paints << " times\n"
+                << "event loop blocked at most: " << QString::number(blocked, 'f', 1) << " ms\n"
                 << "output: " << output << (written ? "" : " (NOT written)") << "\n";
             out.flush();
             status = written && QFileInfo(output).isFile() ? 0 : 1;

@@ -8,6 +8,7 @@
 #include "TSR.FileDialog.h"
 #include "TSR.Guard.h"
 #include "TSR.ImageFile.h"
+#include "TSR.Menus.h"
 #include "ZEB.Files.h"
 #include "ZEB.UIUtils.h"
 
@@ -110,7 +111,7 @@ void TfrmTSRMain::miChartSaveClick()
 {
     TTSRGuard::Run(this, QStringLiteral("SaveChartImage"), [this] {
         if (FChartPopupComponent)
-            SaveChartImage(FChartPopupComponent);
+            MainMenuCommand(this, TTSRMenuCommandType::ExportChartIMG, FChartPopupComponent->objectName());
     });
 }
 
@@ -118,7 +119,7 @@ void TfrmTSRMain::miChartExportCSVClick()
 {
     TTSRGuard::Run(this, QStringLiteral("DoExportChartCSV"), [this] {
         if (FChartPopupComponent)
-            DoExportChartCSV(FChartPopupComponent);
+            MainMenuCommand(this, TTSRMenuCommandType::ExportChartCSV, FChartPopupComponent->objectName());
     });
 }
 

@@ -27,6 +27,14 @@ void TfrmTSRMain::MainMenuCommand(QObject *ASender, TTSRMenuCommandType ACommand
                          ACommand == C::ViewTablenses || ACommand == C::ViewTabFiles || ACommand == C::ViewTabReport;
     if (viewTab && FDisplayMode == TTSRDisplayMode::FilterView)
         SetDisplayMode(TTSRDisplayMode::CatalogView);
+    // The commands that read the lists never write those of a filter that is
+    // being replaced; their entries are disabled meanwhile (UpdateListCommands).
+    const QString listCommand = ACommand == C::SaveReport       ? QStringLiteral("DoSaveReport")
+                                : ACommand == C::ExportChartCSV ? QStringLiteral("DoExportChartCSV")
+                                : ACommand == C::ExportChartIMG ? QStringLiteral("SaveChartImage")
+                                                                : QString();
+    if (!listCommand.isEmpty() && RefuseWhileBusy(listCommand))
+        return;
 
     switch (ACommand) {
     case C::BrowseOpen:

@@ -75,7 +75,7 @@ bool TfrmTSRMain::btnHTMLReportClick()
         txtHTMLOutputFilename->setFocus();
         return false;
     }
-    if (Busy() || !FLrDatabase || !FLrDatabase->CatalogLoaded())
+    if (RefuseWhileBusy(QString::fromLatin1(kTitle)) || !FLrDatabase || !FLrDatabase->CatalogLoaded())
         return false;
     const TBusyScope busy(this);
     Log(TLogEntryType::letInfo, QStringLiteral("Start"), QString(), output);
@@ -169,6 +169,8 @@ bool TfrmTSRMain::btnHTMLReportClick()
                 ShowPhotoVolumePage(chtPhotoVolumes, p);
                 paragraphs << saveChart(chtPhotoVolumes, folder + QStringLiteral("file-volume-") +
                                                              QString::number(p + 1) + QLatin1Char('.') + extension);
+                // Many pages take a while: the window paints between them.
+                QCoreApplication::processEvents();
             }
             return paragraphs;
         };

@@ -75,15 +75,11 @@ void TfrmTSRMain::SetRefreshing(bool AValue)
     else
         QApplication::restoreOverrideCursor();
     prgRefreshBusy->setVisible(AValue);
+    UpdateListCommands();
     // Filter input waits for the rows of the running refresh.
     for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
                            static_cast<QWidget *>(btnFilterGear), static_cast<QWidget *>(btnApplyFiltering)})
         input->setEnabled(!AValue);
-    // A close asked for during the refresh happens now.
-    if (!AValue && !Busy() && FCloseWhenIdle && !FShutDown) {
-        FCloseWhenIdle = false;
-        QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
-    }
 }
 
 void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName,

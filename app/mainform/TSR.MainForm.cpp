@@ -27,6 +27,7 @@
 #include <QDateEdit>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -165,8 +166,10 @@ void TfrmTSRMain::resizeEvent(QResizeEvent *AEvent)
 
 void TfrmTSRMain::closeEvent(QCloseEvent *AEvent)
 {
-    if (Busy()) {
-        // What runs still holds the catalog and the charts: close once it ends.
+    if (FBusyCount > 0) {
+        // Work that lets events through still holds the catalog and the
+        // charts: close once it ends. A refresh needs no waiting for: the
+        // shut-down stops its statements, also one waiting for a lock.
         FCloseWhenIdle = true;
         AEvent->ignore();
         return;
@@ -488,14 +491,28 @@ TfrmTSRMain::TBusyScope::TBusyScope(TfrmTSRMain *AWindow)
     : FWindow(AWindow)
 {
     ++FWindow->FBusyCount;
+    FWindow->UpdateListCommands();
 }
 
 TfrmTSRMain::TBusyScope::~TBusyScope()
 {
-    if (--FWindow->FBusyCount == 0 && FWindow->FCloseWhenIdle) {
+    --FWindow->FBusyCount;
+    FWindow->UpdateListCommands();
+    if (FWindow->FBusyCount == 0 && FWindow->FCloseWhenIdle) {
         FWindow->FCloseWhenIdle = false;
         QMetaObject::invokeMethod(FWindow, &QWidget::close, Qt::QueuedConnection);
     }
+}
+
+void TfrmTSRMain::UpdateListCommands()
+{
+    const bool idle = !Busy();
+    btnTextReportSave->setEnabled(idle);
+    btnHTMLReport->setEnabled(idle);
+    miChartSave->setEnabled(idle);
+    miChartExportCSV->setEnabled(idle);
+    if (FMainMenu)
+        FMainMenu->SetBusy(!idle);
 }
 
 bool TfrmTSRMain::RefuseWhileBusy(const QString &AOperation)

@@ -415,6 +415,11 @@ public:
     };
     // Also true while a refresh runs: commands that open, close or filter wait for it.
     bool Busy() const { return FBusyCount > 0 || FRefreshing; }
+    // The commands that read the lists (text report, HTML report, chart CSV
+    // and image, in the menus and on the buttons) are enabled exactly while
+    // the window is not busy, so that none writes the lists of a filter that
+    // is being replaced. Follows every change of Busy().
+    void UpdateListCommands();
     // True, with a log entry, when the window is busy and |AOperation| must not run.
     bool RefuseWhileBusy(const QString &AOperation);
 
