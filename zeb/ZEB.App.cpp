@@ -11,6 +11,8 @@
 #include "ZEB.Files.h"
 #include "ZEB.IniFile.h"
 
+#include <cstdio>
+
 namespace {
 
 const QString kPortableIni = QStringLiteral("portable.ini");
@@ -156,6 +158,72 @@ void TzebCustomApp::SetupAppDetails(const QString &ACompanyNameLong, const QStri
     FCompanyNameShort = ACompanyNameShort;
     FAppNameLong = AAppNameLong;
     FAppNameShort = AAppNameShort;
+}
+
+void TzebCustomApp::LogSaveError(const QString &ATitle, const QString &ADescription, const QString &AErrorMessage,
+                                 const QString &AFileName)
+{
+    AddLogItem(TLogEntryType::letError, ATitle, ADescription, AErrorMessage, AFileName);
+    const QString line = (FAppNameShort.isEmpty() ? QStringLiteral("Error") : FAppNameShort) +
+                         QStringLiteral(": ") + ADescription + QLatin1Char(' ') + AErrorMessage +
+                         QStringLiteral(" (") + AFileName + QStringLiteral(")\n");
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure)
+{
+    ABytes.clear();
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AFailure = file.errorString();
+        return false;
+    }
+    if (file.size() > MaxDataFileSize) {
+        AFailure = QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(file.size());
+        return false;
+    }
+    // Read with the limit too: a file that grows meanwhile, or one whose size
+    // the system does not know, stops at it.
+    ABytes = file.read(MaxDataFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        AFailure = file.errorString();
+        ABytes.clear();
+        return false;
+    }
+    if (ABytes.size() > MaxDataFileSize) {
+        AFailure = QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
+                       .arg(MaxDataFileSize);
+        ABytes.clear();
+        return false;
+    }
+    return true;
+}
+
+void TzebCustomApp::KeepDamagedDataFile(const QString &ATitle, const QString &ADescription, const QString &AFailure,
+                                        const QString &AFileName)
+{
+    AddLogItem(TLogEntryType::letError, ATitle, ADescription, AFailure, AFileName);
+    if (!QFileInfo(AFileName).isFile())
+        return; // a folder or the like in its place is left where it is
+    const QString kept = AFileName + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    if (QFile::rename(AFileName, kept))
+        AddLogItem(TLogEntryType::letWarning, ATitle, QStringLiteral("The damaged file was kept aside."), QString(),
+                   kept);
+    else
+        AddLogItem(TLogEntryType::letError, ATitle, QStringLiteral("The damaged file could not be kept aside."),
+                   QString(), kept);
+}
+
+void TzebCustomApp::CheckDataFile(const QString &ATitle, const QString &ADescription, const QString &AFileName)
+{
+    if (!QFileInfo(AFileName).isFile())
+        return;
+    QByteArray bytes;
+    QString failure;
+    if (!ReadDataFile(AFileName, bytes, failure))
+        KeepDamagedDataFile(ATitle, ADescription, failure, AFileName);
 }
 
 void TzebCustomApp::AddLogItem(TLogEntryType AEntryType, const QString &ATitle, const QString &ADescription,
@@ -357,27 +425,20 @@ void TzebCustomApp::PruneRecentFiles()
 
 void TzebCustomApp::RecentFilesLoad()
 {
-    const QFileInfo info(FRecentFilesFilename);
-    if (!FRecentFilesFilename.isEmpty() && info.exists()) {
-        QFile file(FRecentFilesFilename);
+    if (!FRecentFilesFilename.isEmpty() && QFileInfo::exists(FRecentFilesFilename)) {
         QString failure;
         QStringList lines;
         int dropped = 0;
         QStringConverter::Encoding encoding = QStringConverter::Utf8;
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = file.errorString();
-        } else {
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                failure = file.errorString();
-            else
-                lines = DecodeListFile(bytes, encoding, dropped);
+        QByteArray bytes;
+        if (ReadDataFile(FRecentFilesFilename, bytes, failure)) {
+            lines = DecodeListFile(bytes, encoding, dropped);
             if (lines.isEmpty() && dropped > 0)
                 failure = QStringLiteral("The file is not valid text in its encoding.");
         }
         if (!failure.isEmpty()) {
-            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
-                       QStringLiteral("Error Loading RecentFiles List"), failure, FRecentFilesFilename);
+            KeepDamagedDataFile(QStringLiteral("Recent Items"), QStringLiteral("Error Loading RecentFiles List"),
+                                failure, FRecentFilesFilename);
             PruneRecentFiles();
             return;
         }
@@ -417,8 +478,8 @@ void TzebCustomApp::RecentFilesSave()
         }
         QString failure;
         if (!TzebFiles::WriteFileAtomic(FRecentFilesFilename, bytes, &failure)) {
-            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
-                       QStringLiteral("Error Saving RecentFiles List"), failure, FRecentFilesFilename);
+            LogSaveError(QStringLiteral("Recent Items"), QStringLiteral("Error Saving RecentFiles List"), failure,
+                         FRecentFilesFilename);
             return;
         }
     }
