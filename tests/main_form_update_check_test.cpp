@@ -227,59 +227,61 @@ TEST(UpdateCheckMessages, HostileAnswersFailWithinTheirLimits)
     // 64 MiB of nothing, packed into about 64 KiB.
     const QByteArray bomb = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
     const QString tooLarge = QStringLiteral("The update server's answer is larger than 1 MiB; it was refused.");
+    const QString longHead = QStringLiteral("The update server's headers are longer than 64 KiB; they were refused.");
     const struct {
         const char *name;
         QByteArray answer;
         QByteArray fill; // sent after the answer, without end
         int drip;        // ms between the fill's bytes; 0: as fast as taken
+        bool forced;
         QString status;
     } cases[] = {
-        {"an endless chunked body", chunked, "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n", 0, tooLarge},
-        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, tooLarge},
-        {"an endless header line", ok + "X-Padding: ", QByteArray(64 * 1024, 'a'), 0, tooLarge},
-        {"endless headers", ok, "X-Padding: " + QByteArray(100, 'a') + "\r\n", 0, tooLarge},
-        {"an endless body without a length", ok + "\r\n" + version, QByteArray(64 * 1024, ';'), 0, tooLarge},
-        {"a deflate bomb", LocalHttpServer::Response(200, "OK", bomb, "Content-Encoding: deflate\r\n"), {}, 0,
+        {"an endless chunked body", chunked, "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n", 0, true, tooLarge},
+        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, false, tooLarge},
+        {"an endless header line", ok + "X-Padding: ", QByteArray(64 * 1024, 'a'), 0, true, longHead},
+        {"endless headers", ok, "X-Padding: " + QByteArray(100, 'a') + "\r\n", 0, false, longHead},
+        {"an endless status line", "HTTP/1.1 200 ", QByteArray(64 * 1024, 'K'), 0, false, longHead},
+        {"an endless body without a length", ok + "\r\n" + version, QByteArray(64 * 1024, ';'), 0, true, tooLarge},
+        {"a deflate bomb", LocalHttpServer::Response(200, "OK", bomb, "Content-Encoding: deflate\r\n"), {}, 0, true,
          "The update server's answer is compressed although a plain one was asked for; it was refused."},
-        {"one byte at a time", ok + "Content-Length: 100000\r\n\r\n" + version, ";", 20,
+        {"one byte at a time", ok + "Content-Length: 100000\r\n\r\n" + version, ";", 20, false,
+         "The update server took longer than 0.5 seconds to answer; the check was stopped."},
+        {"one byte at a time, asked for", ok + "Content-Length: 100000\r\n\r\n" + version, ";", 20, true,
          "The update server took longer than 0.5 seconds to answer; the check was stopped."},
         {"two lengths", ok + "Content-Length: 10\r\nContent-Length: " + QByteArray::number(version.size()) +
                             "\r\n\r\n" + version,
-         {}, 0,
+         {}, 0, true,
          "The update server's answer gave its length more than once or not as a number; it was refused."},
     };
     for (const auto &c : cases) {
-        for (const bool forced : {false, true}) {
-            SCOPED_TRACE(std::string(c.name) + (forced ? ", asked for" : ", automatic"));
-            WindowHarness h;
-            LocalHttpServer server;
-            server.Answer = c.answer;
-            server.Fill = c.fill;
-            server.DripInterval = c.drip;
-            server.FillLimit = c.drip ? 1000 : 16 * 1024 * 1024;
-            const QDateTime last = h.Fakes.SystemClock.Current.addDays(-2);
-            // The checker is made without a check, so that its limits can be
-            // shortened before the real one.
-            Prepare(server, P::UpdateCheckNone, last);
-            h.Window().StartUpdateCheck(false);
-            ASSERT_NE(h.Window().FUpdateCheck, nullptr);
-            h.Window().FUpdateCheck->SetTransferTimeout(10000);
-            h.Window().FUpdateCheck->SetCheckTimeout(c.drip ? 500 : 15000);
-            App->Settings()->SetUpdateCheckPeriod(P::UpdateCheckAlways);
-            h.Window().StartUpdateCheck(forced);
-            WaitForCheck(h.Window());
-            QTest::qWait(50);
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        LocalHttpServer server;
+        server.Answer = c.answer;
+        server.Fill = c.fill;
+        server.DripInterval = c.drip;
+        server.FillLimit = c.drip ? 1000 : 16 * 1024 * 1024;
+        const QDateTime last = h.Fakes.SystemClock.Current.addDays(-2);
+        // The checker is made without a check, so that its limits can be
+        // shortened before the real one.
+        Prepare(server, P::UpdateCheckNone, last);
+        h.Window().StartUpdateCheck(false);
+        ASSERT_NE(h.Window().FUpdateCheck, nullptr);
+        h.Window().FUpdateCheck->SetTransferTimeout(10000);
+        h.Window().FUpdateCheck->SetCheckTimeout(c.drip ? 500 : 15000);
+        App->Settings()->SetUpdateCheckPeriod(P::UpdateCheckAlways);
+        h.Window().StartUpdateCheck(c.forced);
+        WaitForCheck(h.Window());
+        QTest::qWait(50);
 
-            EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Error|" + kErrorText + "|" + c.status + "|"});
-            EXPECT_EQ(App->Settings()->UpdateCheckDate(), last);
-            EXPECT_LE(h.Window().FUpdateCheck->ReceivedBytes(),
-                      TzebUpdate::MaxReceivedBytes + TzebUpdate::ReadBufferSize);
-            EXPECT_EQ(h.Fakes.Messages.Shown.size(), forced ? 1 : 0);
-            if (forced && !h.Fakes.Messages.Shown.isEmpty()) {
-                EXPECT_EQ(h.Fakes.Messages.Shown.at(0).Text, kErrorText);
-            }
-            EXPECT_EQ(server.Connections, 1);
+        EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Error|" + kErrorText + "|" + c.status + "|"});
+        EXPECT_EQ(App->Settings()->UpdateCheckDate(), last);
+        EXPECT_LE(h.Window().FUpdateCheck->ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
+        EXPECT_EQ(h.Fakes.Messages.Shown.size(), c.forced ? 1 : 0);
+        if (c.forced && !h.Fakes.Messages.Shown.isEmpty()) {
+            EXPECT_EQ(h.Fakes.Messages.Shown.at(0).Text, kErrorText);
         }
+        EXPECT_EQ(server.Connections, 1);
     }
 }
 

@@ -283,6 +283,7 @@ TEST(UpdateCheckAnswers, EveryFailureEndsInOneFinishedEventWithItsMessage)
         EXPECT_FALSE(update.Busy());
         EXPECT_FALSE(update.INISuccess());
         EXPECT_EQ(update.INIDescription(), outcome.Status);
+        EXPECT_LE(update.ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
         EXPECT_EQ(server.RequestHeads.size(), c.closedPort ? 0 : 1) << "a redirect is not followed";
     }
 }

@@ -171,9 +171,11 @@ void TzebCustomApp::LogSaveError(const QString &ATitle, const QString &ADescript
     std::fflush(stderr);
 }
 
-bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure)
+bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure, bool *ATooLarge)
 {
     ABytes.clear();
+    if (ATooLarge)
+        *ATooLarge = false;
     QFile file(AFileName);
     if (!file.open(QIODevice::ReadOnly)) {
         AFailure = file.errorString();
@@ -181,6 +183,8 @@ bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, Q
     }
     if (file.size() > MaxDataFileSize) {
         AFailure = QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(file.size());
+        if (ATooLarge)
+            *ATooLarge = true;
         return false;
     }
     // Read with the limit too: a file that grows meanwhile, or one whose size
@@ -195,6 +199,8 @@ bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, Q
         AFailure = QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
                        .arg(MaxDataFileSize);
         ABytes.clear();
+        if (ATooLarge)
+            *ATooLarge = true;
         return false;
     }
     return true;
@@ -222,7 +228,8 @@ void TzebCustomApp::CheckDataFile(const QString &ATitle, const QString &ADescrip
         return;
     QByteArray bytes;
     QString failure;
-    if (!ReadDataFile(AFileName, bytes, failure))
+    bool tooLarge = false;
+    if (!ReadDataFile(AFileName, bytes, failure, &tooLarge) && tooLarge)
         KeepDamagedDataFile(ATitle, ADescription, failure, AFileName);
 }
 
@@ -431,14 +438,22 @@ void TzebCustomApp::RecentFilesLoad()
         int dropped = 0;
         QStringConverter::Encoding encoding = QStringConverter::Utf8;
         QByteArray bytes;
-        if (ReadDataFile(FRecentFilesFilename, bytes, failure)) {
+        bool tooLarge = false;
+        if (ReadDataFile(FRecentFilesFilename, bytes, failure, &tooLarge)) {
             lines = DecodeListFile(bytes, encoding, dropped);
             if (lines.isEmpty() && dropped > 0)
                 failure = QStringLiteral("The file is not valid text in its encoding.");
         }
         if (!failure.isEmpty()) {
-            KeepDamagedDataFile(QStringLiteral("Recent Items"), QStringLiteral("Error Loading RecentFiles List"),
-                                failure, FRecentFilesFilename);
+            // One that is too large is no list of ours: the next save would
+            // replace it, so it goes aside. One the system would not let us
+            // read stays where it is.
+            if (tooLarge)
+                KeepDamagedDataFile(QStringLiteral("Recent Items"), QStringLiteral("Error Loading RecentFiles List"),
+                                    failure, FRecentFilesFilename);
+            else
+                AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
+                           QStringLiteral("Error Loading RecentFiles List"), failure, FRecentFilesFilename);
             PruneRecentFiles();
             return;
         }

@@ -140,6 +140,8 @@ void TzebUpdateThread::Start()
     FSuccess = false;
     FStatus.clear();
     FReceivedBytes = 0;
+    FHeadPassed = false;
+    FHeadTail.clear();
 
     FIdleTimer = new QTimer(this);
     FIdleTimer->setSingleShot(true);
@@ -273,16 +275,26 @@ void TzebUpdateThread::RelayAnswer()
     // Taken from the server only as fast as the reply takes it on, so that
     // neither side of the relay holds more than one buffer.
     while (FRelayClient->bytesToWrite() < TzebUpdate::ReadBufferSize && FRelayServer->bytesAvailable() > 0) {
-        const qint64 room = TzebUpdate::MaxReceivedBytes + 1 - FReceivedBytes;
+        const qint64 room = TzebUpdate::MaxReceivedBytes - FReceivedBytes;
+        if (room <= 0) {
+            Fail(TooLargeText()); // more is there than an answer may hold
+            return;
+        }
         const QByteArray piece =
             FRelayServer->read(qMin(TzebUpdate::ReadBufferSize - FRelayClient->bytesToWrite(), room));
         if (piece.isEmpty())
             break;
         FReceivedBytes += piece.size();
         FIdleTimer->start();
-        if (FReceivedBytes > TzebUpdate::MaxReceivedBytes) {
-            Fail(TooLargeText());
-            return;
+        if (!FHeadPassed) {
+            // Qt ends the head at the first empty line, with or without CR.
+            const QByteArray seen = FHeadTail + piece;
+            FHeadPassed = seen.contains("\n\n") || seen.contains("\n\r\n");
+            FHeadTail = seen.right(2);
+            if (!FHeadPassed && FReceivedBytes > TzebUpdate::MaxHeadSize) {
+                Fail(QStringLiteral("The update server's headers are longer than 64 KiB; they were refused."));
+                return;
+            }
         }
         FRelayClient->write(piece);
     }

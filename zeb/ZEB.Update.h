@@ -50,13 +50,14 @@ public:
     static constexpr int DefaultCheckTimeout = 60000; // ms
     // Larger answers are refused: the real file is a few hundred bytes.
     static constexpr qint64 MaxAnswerSize = 1024 * 1024;
-    // Room for the status line, the headers and the chunk framing besides the
-    // body; whatever arrives beyond the two together is refused at once.
+    // The status line and the headers together may take this much; with the
+    // body, whatever arrives beyond the two (chunk framing included) is
+    // refused at once.
     static constexpr qint64 MaxHeadSize = 64 * 1024;
     static constexpr qint64 MaxReceivedBytes = MaxAnswerSize + MaxHeadSize;
     // The most the check takes from the connection, or leaves unread in its
     // reply, at a time.
-    static constexpr qint64 ReadBufferSize = 16 * 1024;
+    static constexpr qint64 ReadBufferSize = 64 * 1024;
 
     explicit TzebUpdate(QObject *AOwner = nullptr);
     // A check under way is abandoned: its transfer is aborted and its finished
@@ -205,6 +206,8 @@ private:
     QTcpSocket *FRelayServer = nullptr; // the relay's connection to the update server
     QByteArray FRequest;                // request bytes waiting for the server's connection
     qint64 FReceivedBytes = 0;
+    bool FHeadPassed = false; // the blank line after the headers went through the relay
+    QByteArray FHeadTail;     // the last bytes before it, to find it across pieces
     QByteArray FBody;
     bool FDone = false;
 };
