@@ -291,7 +291,8 @@ TEST(UpdateCheckMessages, TheRealMessageBoxShowsTheForcedMessageAsPlainText)
     LocalHttpServer server;
     server.Answer = LocalHttpServer::Response(
         200, "OK",
-        "[Version]\nMajor=1\nMinor=0\nBuild=5\nForceMessage=<b>Update</b> now\nForceMajor=9\nForceMinor=0\nForceBuild=0\n");
+        "[Version]\nMajor=1\nMinor=0\nBuild=5\n"
+        "ForceMessage=<b>Update</b> now\nForceMajor=9\nForceMinor=0\nForceBuild=0\n");
     Prepare(server, P::UpdateCheckAlways, TTSRSettingsStream::ZeroDateTime());
     TPlatform::SetMessages(nullptr);
     QString text;
