@@ -15,9 +15,6 @@ namespace {
 
 const QString SettingsFileName = QStringLiteral("TSROptions.dat");
 
-// Far above any settings file (a few kilobytes); a larger one is damaged.
-constexpr qint64 MaxSettingsFileSize = 1024 * 1024;
-
 QString WebAddress(const char *AScheme, const char *APath)
 {
     return QString::fromLatin1(AScheme) + QStringLiteral("://") + QString::fromLatin1(TTSRApp::WebsiteHost)
@@ -56,9 +53,9 @@ bool TTSRApp::SaveAppSettings()
     // Without a data folder the name is relative: it would land in whatever
     // folder the process happens to run in.
     if (QFileInfo(fileName).isRelative()) {
-        AddLogItem(TLogEntryType::letError, QStringLiteral("SaveAppSettings"),
-                   QStringLiteral("The settings file was not written: the data folder is unknown."), QString(),
-                   fileName);
+        LogSaveError(QStringLiteral("SaveAppSettings"),
+                     QStringLiteral("The settings file was not written: the data folder is unknown."), QString(),
+                     fileName);
         return false;
     }
 
@@ -66,8 +63,8 @@ bool TTSRApp::SaveAppSettings()
     // crash part-way leaves the settings of the last run.
     QString error;
     if (!TzebFiles::WriteFileAtomic(fileName, TTSRSettingsStream::Write(*FSettings), &error)) {
-        AddLogItem(TLogEntryType::letError, QStringLiteral("SaveAppSettings"),
-                   QStringLiteral("The settings file could not be written."), error, fileName);
+        LogSaveError(QStringLiteral("SaveAppSettings"), QStringLiteral("The settings file could not be written."),
+                     error, fileName);
         return false;
     }
     return true;
@@ -99,20 +96,12 @@ void LoadAppSettings(TTSRApp *AApp, const QString &AFileName)
         AApp->SetSettings(std::make_unique<TTSRSettings>());
     TTSRSettings &settings = *AApp->Settings();
 
-    QFile file(AFileName);
     if (QFileInfo(AFileName).isFile()) {
         QString failure;
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = file.errorString();
-        } else if (file.size() > MaxSettingsFileSize) {
-            // Checked before reading: a huge file is never taken into memory.
-            failure = QStringLiteral("The file is %1 bytes long, far more than any settings file.").arg(file.size());
-        } else if (file.peek(4) != QByteArrayLiteral("TPF0")) {
-            failure = QStringLiteral("The file does not begin with the settings signature.");
-        } else {
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError) {
-                failure = file.errorString();
+        QByteArray bytes;
+        if (TzebCustomApp::ReadDataFile(AFileName, bytes, failure)) {
+            if (!bytes.startsWith(QByteArrayLiteral("TPF0"))) {
+                failure = QStringLiteral("The file does not begin with the settings signature.");
             } else {
                 // A damaged file keeps what could be read before the fault;
                 // the rest stays at its defaults, and start-up goes on.
@@ -121,21 +110,12 @@ void LoadAppSettings(TTSRApp *AApp, const QString &AFileName)
                     failure = QStringLiteral("%1 (at byte %2)").arg(result.Error).arg(result.ErrorOffset);
             }
         }
-        file.close();
-        if (!failure.isEmpty()) {
-            AApp->AddLogItem(TLogEntryType::letError, QStringLiteral("LoadAppSettings"),
-                             QStringLiteral("The settings file could not be read whole."), failure, AFileName);
-            // The settings are written anew at exit: keep the damaged file
-            // beside them rather than overwrite it.
-            const QString kept = AFileName + QStringLiteral(".damaged");
-            QFile::remove(kept);
-            if (QFile::rename(AFileName, kept))
-                AApp->AddLogItem(TLogEntryType::letWarning, QStringLiteral("LoadAppSettings"),
-                                 QStringLiteral("The damaged settings file was kept."), QString(), kept);
-            else
-                AApp->AddLogItem(TLogEntryType::letError, QStringLiteral("LoadAppSettings"),
-                                 QStringLiteral("The damaged settings file could not be kept."), QString(), kept);
-        }
+        // The settings are written anew at exit: the damaged file is kept
+        // beside them rather than overwritten.
+        if (!failure.isEmpty())
+            AApp->KeepDamagedDataFile(QStringLiteral("LoadAppSettings"),
+                                      QStringLiteral("The settings file could not be read whole."), failure,
+                                      AFileName);
     }
     settings.SetSettingsFileName(AFileName);
 }
@@ -164,6 +144,8 @@ void CreateApp()
                              TzebDependencyImportance::Optional, QStringLiteral("Application settings file."));
 
     App->SetFormPosFile(dataFolder + QStringLiteral("TSRPosition.dat"));
+    App->CheckDataFile(QStringLiteral("CreateApp"), QStringLiteral("The window-position file could not be read."),
+                       App->FormPosFile());
     App->Dependencies()->Add(App->FormPosFile(), TzebDependencyFileType::DataFile,
                              TzebDependencyImportance::Optional,
                              QStringLiteral("Application window position settings file."));

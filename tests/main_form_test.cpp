@@ -150,7 +150,10 @@ TEST_F(MainFormTest, WindowPositionsThatCannotBeWrittenAreLoggedAtShutDown)
         if (AItem->EntryType() == TLogEntryType::letError)
             errors << AItem->Description() + "|" + AItem->ErrorMessage() + "|" + AItem->Information();
     });
+    testing::internal::CaptureStderr();
     w->close();
+    const std::string terminal = testing::internal::GetCapturedStderr();
+    EXPECT_NE(terminal.find("Tessaro: The window positions could not be written."), std::string::npos) << terminal;
     ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
     const QStringList parts = errors.at(0).split('|');
     EXPECT_EQ(parts.at(0), "The window positions could not be written.");

@@ -25,6 +25,8 @@ const QByteArray kNewer = "[Version]\nMajor=1\nMinor=0\nBuild=6\nDescription=Fas
 const QString kHistory = QStringLiteral("https://history.example.com/history.html");
 const QString kErrorText = QStringLiteral("An error occurred while checking for an update.");
 const QString kCurrentText = QStringLiteral("You are using the current version, no update is available.");
+const QString kUnreadable = QStringLiteral("The update server's answer held no readable version (\"Major\", "
+                                           "\"Minor\" and \"Build\" must be whole numbers).");
 
 // The window's web site on the local server, the check's period and last date.
 void Prepare(LocalHttpServer &AServer, P APeriod, const QDateTime &ALastCheck)
@@ -157,7 +159,8 @@ TEST(UpdateCheckMessages, EachAnswerIsToldAsDesigned)
         {"a forced message for older versions", LocalHttpServer::Response(200, "OK", forceNewer), false, {},
          {{TMsgDlgType::mtCustom, "Please update: <b>1.0</b> ends.\n\nSee the page."}}, {QUrl(kHistory)}, {}, true},
         {"a forced message too long for a message box is cut",
-         LocalHttpServer::Response(200, "OK", "[Version]\nForceMessage=" + QByteArray(5000, 'x') + "\nForceMajor=2\n"),
+         LocalHttpServer::Response(200, "OK", "[Version]\nMajor=1\nMinor=0\nBuild=5\nForceMessage=" +
+                                                  QByteArray(5000, 'x') + "\nForceMajor=2\n"),
          false, {}, {{TMsgDlgType::mtCustom, QString(4000, 'x') + QChar(0x2026)}}, {QUrl(kHistory)}, {}, true},
         {"a forced message for the running version is ignored", LocalHttpServer::Response(200, "OK", forceEqual),
          true, {}, {{TMsgDlgType::mtCustom, kCurrentText}}, {},
@@ -172,6 +175,18 @@ TEST(UpdateCheckMessages, EachAnswerIsToldAsDesigned)
          {"Update Check Error|" + kErrorText +
           "|The update server's answer held no version (no \"Version\" section).|"},
          false},
+        {"a version that cannot be read, asked for",
+         LocalHttpServer::Response(200, "OK", "[Version]\nMajor=one\nMinor=0\nBuild=0\nDescription=Word\n"), true, {},
+         {{TMsgDlgType::mtCustom, kErrorText}}, {},
+         {"Update Check Error|" + kErrorText + "|" + kUnreadable + "|"}, false},
+        {"a version that cannot be read, automatic",
+         LocalHttpServer::Response(200, "OK", "[Version]\nMajor=1\nMinor=0\n"), false, {}, {}, {},
+         {"Update Check Error|" + kErrorText + "|" + kUnreadable + "|"}, false},
+        {"a forced message whose version cannot be read is not shown",
+         LocalHttpServer::Response(200, "OK", "[Version]\nMajor=1\nMinor=0\nBuild=5\nDescription=Same\n"
+                                              "ForceMessage=Update\nForceMajor=0x9\n"),
+         true, {}, {{TMsgDlgType::mtCustom, kCurrentText}}, {},
+         {"Update Check Success|Same||Current Version is NOT older."}, true},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -200,12 +215,84 @@ TEST(UpdateCheckMessages, EachAnswerIsToldAsDesigned)
     }
 }
 
+// Servers that never end their answer, or send it in a form that cannot be
+// measured: each check ends on its own, holds no more than the limit of an
+// answer plus one buffer, tells the user who asked, and leaves the date of
+// the last successful check alone.
+TEST(UpdateCheckMessages, HostileAnswersFailWithinTheirLimits)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+    const QByteArray chunked = ok + "Transfer-Encoding: chunked\r\n\r\n";
+    const QByteArray version = "[Version]\nMajor=1\nMinor=0\nBuild=6\nDescription=Faster charts\n";
+    // 64 MiB of nothing, packed into about 64 KiB.
+    const QByteArray bomb = qCompress(QByteArray(64 * 1024 * 1024, '\0'), 9).mid(4);
+    const QString tooLarge = QStringLiteral("The update server's answer is larger than 1 MiB; it was refused.");
+    const QString longHead = QStringLiteral("The update server's headers are longer than 64 KiB; they were refused.");
+    const struct {
+        const char *name;
+        QByteArray answer;
+        QByteArray fill; // sent after the answer, without end
+        int drip;        // ms between the fill's bytes; 0: as fast as taken
+        bool forced;
+        QString status;
+    } cases[] = {
+        {"an endless chunked body", chunked, "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n", 0, true, tooLarge},
+        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, false, tooLarge},
+        {"an endless header line", ok + "X-Padding: ", QByteArray(64 * 1024, 'a'), 0, true, longHead},
+        {"endless headers", ok, "X-Padding: " + QByteArray(100, 'a') + "\r\n", 0, false, longHead},
+        {"an endless status line", "HTTP/1.1 200 ", QByteArray(64 * 1024, 'K'), 0, false, longHead},
+        {"an endless body without a length", ok + "\r\n" + version, QByteArray(64 * 1024, ';'), 0, true, tooLarge},
+        {"a deflate bomb", LocalHttpServer::Response(200, "OK", bomb, "Content-Encoding: deflate\r\n"), {}, 0, true,
+         "The update server's answer is compressed although a plain one was asked for; it was refused."},
+        {"one byte at a time", ok + "Content-Length: 100000\r\n\r\n" + version, ";", 20, false,
+         "The update server took longer than 0.5 seconds to answer; the check was stopped."},
+        {"one byte at a time, asked for", ok + "Content-Length: 100000\r\n\r\n" + version, ";", 20, true,
+         "The update server took longer than 0.5 seconds to answer; the check was stopped."},
+        {"two lengths", ok + "Content-Length: 10\r\nContent-Length: " + QByteArray::number(version.size()) +
+                            "\r\n\r\n" + version,
+         {}, 0, true,
+         "The update server's answer gave its length more than once or not as a number; it was refused."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        LocalHttpServer server;
+        server.Answer = c.answer;
+        server.Fill = c.fill;
+        server.DripInterval = c.drip;
+        server.FillLimit = c.drip ? 1000 : 16 * 1024 * 1024;
+        const QDateTime last = h.Fakes.SystemClock.Current.addDays(-2);
+        // The checker is made without a check, so that its limits can be
+        // shortened before the real one.
+        Prepare(server, P::UpdateCheckNone, last);
+        h.Window().StartUpdateCheck(false);
+        ASSERT_NE(h.Window().FUpdateCheck, nullptr);
+        h.Window().FUpdateCheck->SetTransferTimeout(10000);
+        h.Window().FUpdateCheck->SetCheckTimeout(c.drip ? 500 : 15000);
+        App->Settings()->SetUpdateCheckPeriod(P::UpdateCheckAlways);
+        h.Window().StartUpdateCheck(c.forced);
+        WaitForCheck(h.Window());
+        QTest::qWait(50);
+
+        EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Error|" + kErrorText + "|" + c.status + "|"});
+        EXPECT_EQ(App->Settings()->UpdateCheckDate(), last);
+        EXPECT_LE(h.Window().FUpdateCheck->ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
+        EXPECT_EQ(h.Fakes.Messages.Shown.size(), c.forced ? 1 : 0);
+        if (c.forced && !h.Fakes.Messages.Shown.isEmpty()) {
+            EXPECT_EQ(h.Fakes.Messages.Shown.at(0).Text, kErrorText);
+        }
+        EXPECT_EQ(server.Connections, 1);
+    }
+}
+
 TEST(UpdateCheckMessages, TheRealMessageBoxShowsTheForcedMessageAsPlainText)
 {
     WindowHarness h;
     LocalHttpServer server;
     server.Answer = LocalHttpServer::Response(
-        200, "OK", "[Version]\nForceMessage=<b>Update</b> now\nForceMajor=9\nForceMinor=0\nForceBuild=0\n");
+        200, "OK",
+        "[Version]\nMajor=1\nMinor=0\nBuild=5\n"
+        "ForceMessage=<b>Update</b> now\nForceMajor=9\nForceMinor=0\nForceBuild=0\n");
     Prepare(server, P::UpdateCheckAlways, TTSRSettingsStream::ZeroDateTime());
     TPlatform::SetMessages(nullptr);
     QString text;

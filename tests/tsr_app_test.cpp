@@ -8,6 +8,7 @@
 
 #include "TSR.App.h"
 #include "TSR.SettingsStream.h"
+#include "ZEB.FMXForms.h"
 
 #include <algorithm>
 #include <csignal>
@@ -209,6 +210,48 @@ TEST_F(TTSRAppTest, UnreadableOrForeignSettingsFilesLeaveTheDefaults)
     EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Gray);
 }
 
+// The window-position file and the recent list are read whole: one far larger
+// than any the program writes would hold up the start and take its memory.
+TEST_F(TTSRAppTest, OversizedOwnFilesAreKeptAsideAndStartUpUsesTheDefaults)
+{
+    const QString catalog = DataFolder + "Catalog.lrcat";
+    const struct {
+        const char *file;
+        QByteArray start; // what a real file holds, before the padding
+        QString description;
+    } cases[] = {
+        {"TSRPosition.dat", "[frmTSRMainPosition]\nWindowState=0\nTop=10\nLeft=10\nRight=910\nBottom=710\n",
+         "The window-position file could not be read."},
+        {"TSRRecent.dat", "\xEF\xBB\xBF" + catalog.toUtf8() + "\n", "Error Loading RecentFiles List"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QDir(DataFolder).removeRecursively();
+        WriteFile(catalog, "SQLite format 3");
+        const QString fileName = DataFolder + c.file;
+        const QByteArray content = c.start + QByteArray(TzebCustomApp::MaxDataFileSize, '\n');
+        WriteFile(fileName, content);
+
+        CreateApp();
+        EXPECT_TRUE(App->RecentFiles().isEmpty());
+        TRect bounds;
+        TWindowState state = TWindowState::wsNormal;
+        EXPECT_FALSE(TzebForms::ReadFormValuesFromSaved(App->FormPosFile(), nullptr, "frmTSRMain", bounds, state));
+        QStringList errors;
+        for (int i = 0; i < App->Log()->Count(); ++i) {
+            const TLogItem *item = App->Log()->GetItem(i);
+            if (item->EntryType() == TLogEntryType::letError)
+                errors << item->Description() + "|" + item->Information();
+        }
+        EXPECT_EQ(errors, QStringList{c.description + "|" + fileName});
+        EXPECT_FALSE(QFile::exists(fileName));
+        EXPECT_EQ(ReadFile(fileName + ".damaged"), content);
+        delete App;
+        App = nullptr;
+        EXPECT_LT(QFileInfo(fileName).size(), 1000) << "a small file of its own takes its place at exit";
+    }
+}
+
 TEST_F(TTSRAppTest, SaveWithoutLoadedSettingsWritesTheDefaultsToTheDataFolder)
 {
     TTSRApp app;
@@ -266,10 +309,15 @@ TEST_F(TTSRAppTest, FailedSaveKeepsTheOldFileAndShutDownGoesOn)
     small.rlim_cur = 200;
     const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
     delete App;
     App = nullptr;
+    const std::string terminal = testing::internal::GetCapturedStderr();
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, previousHandler);
+    // The log ends with the process: the terminal or the journal is told too.
+    EXPECT_NE(terminal.find("Tessaro: The settings file could not be written."), std::string::npos) << terminal;
+    EXPECT_NE(terminal.find((DataFolder + "TSROptions.dat").toStdString()), std::string::npos) << terminal;
 
     EXPECT_EQ(ReadFile(DataFolder + "TSROptions.dat"), old);
     const auto error = std::find_if(logged.begin(), logged.end(), [](const TLoggedEntry &e) {

@@ -441,7 +441,10 @@ TEST_F(AppTest, RecentListWithoutPermissions)
         // A folder that may not be written: saving fails, is logged, and the old file stays whole.
         QFile::setPermissions(folder + "mrulist.dat", QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        testing::internal::CaptureStderr();
         app.RecentFilesSave();
+        const std::string terminal = testing::internal::GetCapturedStderr();
+        EXPECT_NE(terminal.find("Error Saving RecentFiles List"), std::string::npos) << terminal;
         const int at = Descriptions(app.Log()).indexOf("Error Saving RecentFiles List");
         ASSERT_GE(at, 0);
         EXPECT_EQ(app.Log()->GetItem(at)->Information(), folder + "mrulist.dat");

@@ -6,6 +6,7 @@
 #include "PlatformFakes.h"
 #include "Unprivileged.h"
 #include "WidgetFormWindow.h"
+#include "ZEB.App.h"
 #include "ZEB.FMXForms.h"
 #include "ZEB.IniFile.h"
 
@@ -337,4 +338,22 @@ TEST_F(FormsTest, RealMaximizedWidgetSavesItsNormalBounds)
     ASSERT_TRUE(TzebForms::PositionIfSaved(File(), o, false));
     EXPECT_EQ(o.WindowState(), TWindowState::wsMaximized);
     EXPECT_EQ(other.normalGeometry(), QRect(120, 80, 640, 480));
+}
+
+// A position file far larger than any the program writes is never read into
+// memory: it reads as nothing saved, and a save does not replace it (it may
+// hold other windows' sections).
+TEST_F(FormsTest, AnOversizedFileReadsAsNothingSavedAndIsNotRewritten)
+{
+    const QByteArray content = "[frmTSRMainPosition]\nWindowState=0\nTop=10\nLeft=10\nRight=910\nBottom=710\n" +
+                               QByteArray(TzebCustomApp::MaxDataFileSize, ';');
+    ASSERT_TRUE(WriteFile(File(), content));
+    FakeFormWindow w("frmTSRMain");
+    w.NormalBounds = QRect(100, 120, 800, 600);
+    EXPECT_FALSE(TzebForms::PositionIfSaved(File(), w, false));
+    EXPECT_EQ(w.SetBoundsCalls, 0);
+    QString error;
+    EXPECT_FALSE(TzebForms::SavePosition(File(), w, &error));
+    EXPECT_TRUE(error.contains("bytes long")) << error.toStdString();
+    EXPECT_EQ(ReadFile(File()), content);
 }

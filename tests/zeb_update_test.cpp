@@ -95,9 +95,9 @@ TEST(UpdateCheckAnswers, SuccessfulAnswersAreReadFromTheVersionSection)
         {"names without regard to case, a byte-order mark, CR LF and UTF-8 text",
          "\xEF\xBB\xBF[version]\r\nMAJOR=2\r\nminor=1\r\nBuild=0\r\ndescription=Sch\xC3\xA4rfer <b>neu</b>\r\n",
          QString::fromUtf8("Sch\xC3\xA4rfer <b>neu</b>"), "", {2, 1, 0}, {0, 0, 0}},
-        {"missing keys and a value that is no integer take their defaults",
-         "[Other]\nMajor=9\n[Version]\nMajor=1\nMinor=x1\n", "(No Description)", "", {1, -1, -1}, {0, 0, 0}},
-        {"an empty section", "[Version]\n", "(No Description)", "", {-1, -1, -1}, {0, 0, 0}},
+        {"keys of another section do not count, missing texts take their defaults",
+         "[Other]\nMajor=9\nDescription=Other\n[Version]\nMajor=1\nMinor=0\nBuild=0\n",
+         "(No Description)", "", {1, 0, 0}, {0, 0, 0}},
         {"a forced message with backslash-n and blanks around it",
          "[Version]\nMajor=1\nMinor=0\nBuild=5\nForceMessage=\\n \tPlease update.\\nVersion 1.0 ends.\\n \n"
          "ForceMajor=1\nForceMinor=0\nForceBuild=6\n",
@@ -132,6 +132,91 @@ TEST(UpdateCheckAnswers, SuccessfulAnswersAreReadFromTheVersionSection)
     }
 }
 
+// The offered version decides between "update" and "current": an answer whose
+// version cannot be read must fail, never pass for "no newer version".
+TEST(UpdateCheckAnswers, AVersionIsReadOnlyFromPlainDecimalNumbers)
+{
+    const QString unreadable = QStringLiteral("held no readable version");
+    const struct {
+        const char *name;
+        QByteArray version; // the lines after "[Version]"
+        bool success;
+        QList<int> read;
+    } cases[] = {
+        {"no numbers at all", "Description=Faster charts\n", false, {}},
+        {"an empty section", "", false, {}},
+        {"a missing build", "Major=1\nMinor=0\n", false, {}},
+        {"an empty value", "Major=1\nMinor=\nBuild=6\n", false, {}},
+        {"a word", "Major=one\nMinor=0\nBuild=6\n", false, {}},
+        {"a hexadecimal number", "Major=0x2\nMinor=0\nBuild=6\n", false, {}},
+        {"full-width digits", "Major=\xEF\xBC\x92\nMinor=0\nBuild=6\n", false, {}},
+        {"Arabic-Indic digits", "Major=\xD9\xA2\nMinor=0\nBuild=6\n", false, {}},
+        {"beyond 2^31-1", "Major=999999999999\nMinor=0\nBuild=6\n", false, {}},
+        {"just beyond 2^31-1", "Major=1\nMinor=2147483648\nBuild=6\n", false, {}},
+        {"a dotted version", "Major=1.0.0.0.0\nMinor=0\nBuild=6\n", false, {}},
+        {"a negative number", "Major=-1\nMinor=0\nBuild=6\n", false, {}},
+        {"a plus sign", "Major=+2\nMinor=0\nBuild=6\n", false, {}},
+        {"a blank inside", "Major=1 0\nMinor=0\nBuild=6\n", false, {}},
+        {"a newer version", "Major=1\nMinor=0\nBuild=6\n", true, {1, 0, 6}},
+        {"the running version", "Major=1\nMinor=0\nBuild=5\n", true, {1, 0, 5}},
+        {"zero, leading zeros and 2^31-1", "Major=0\nMinor=007\nBuild=2147483647\n", true, {0, 7, 2147483647}},
+        {"blanks around the values", "Major = 2 \nMinor=\t1\nBuild=0\t\n", true, {2, 1, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.Answer = LocalHttpServer::Response(200, "OK", "[Version]\n" + c.version);
+        TzebUpdate update;
+        TOutcome outcome;
+        Record(update, outcome);
+        update.Check(server.Url(kPath), 1, 0, 5);
+        WaitForFinish(outcome);
+        EXPECT_EQ(outcome.Events, 1);
+        EXPECT_EQ(outcome.Success, c.success) << outcome.Status.toStdString();
+        if (c.success) {
+            EXPECT_EQ(outcome.Version, c.read);
+        } else {
+            EXPECT_TRUE(outcome.Status.contains(unreadable)) << outcome.Status.toStdString();
+            EXPECT_EQ(outcome.Version, (QList<int>{0, 0, 0}));
+            EXPECT_TRUE(outcome.ForceMessage.isEmpty());
+        }
+    }
+}
+
+// The forced message is shown to users below its version: a version that
+// cannot be read cannot be compared, so there is no forced message.
+TEST(UpdateCheckAnswers, AForcedMessageNeedsAReadableVersion)
+{
+    const struct {
+        const char *name;
+        QByteArray force;
+        QString message;
+        QList<int> version;
+    } cases[] = {
+        {"every number", "ForceMajor=1\nForceMinor=0\nForceBuild=6\n", "Update", {1, 0, 6}},
+        {"missing numbers are 0", "ForceMajor=2\n", "Update", {2, 0, 0}},
+        {"a word", "ForceMajor=two\nForceMinor=0\nForceBuild=6\n", "", {0, 0, 0}},
+        {"an empty value", "ForceMajor=2\nForceMinor=\n", "", {0, 0, 0}},
+        {"beyond 2^31-1", "ForceMajor=1\nForceMinor=0\nForceBuild=99999999999\n", "", {0, 0, 0}},
+        {"a negative number", "ForceMajor=-1\n", "", {0, 0, 0}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.Answer = LocalHttpServer::Response(
+            200, "OK", "[Version]\nMajor=1\nMinor=0\nBuild=5\nDescription=Same\nForceMessage=Update\n" + c.force);
+        TzebUpdate update;
+        TOutcome outcome;
+        Record(update, outcome);
+        update.Check(server.Url(kPath), 1, 0, 5);
+        WaitForFinish(outcome);
+        EXPECT_TRUE(outcome.Success) << outcome.Status.toStdString();
+        EXPECT_EQ(outcome.Status, "Same");
+        EXPECT_EQ(outcome.ForceMessage, c.message);
+        EXPECT_EQ(outcome.Force, c.version);
+    }
+}
+
 TEST(UpdateCheckAnswers, TheRequestIsOneGetWithTheUserAgent)
 {
     LocalHttpServer server;
@@ -146,6 +231,9 @@ TEST(UpdateCheckAnswers, TheRequestIsOneGetWithTheUserAgent)
     EXPECT_EQ(lines.at(0).trimmed(), "GET " + kPath.toLatin1() + " HTTP/1.1");
     EXPECT_TRUE(lines.contains("User-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64; rv:40.0) Gecko/20100101 "
                                "Firefox/40.1\r"))
+        << server.RequestHeads.at(0).toStdString();
+    EXPECT_TRUE(lines.contains("Accept-Encoding: identity\r")) << server.RequestHeads.at(0).toStdString();
+    EXPECT_TRUE(lines.contains("Host: 127.0.0.1:" + QByteArray::number(server.Port()) + "\r"))
         << server.RequestHeads.at(0).toStdString();
 }
 
@@ -195,6 +283,7 @@ TEST(UpdateCheckAnswers, EveryFailureEndsInOneFinishedEventWithItsMessage)
         EXPECT_FALSE(update.Busy());
         EXPECT_FALSE(update.INISuccess());
         EXPECT_EQ(update.INIDescription(), outcome.Status);
+        EXPECT_LE(update.ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
         EXPECT_EQ(server.RequestHeads.size(), c.closedPort ? 0 : 1) << "a redirect is not followed";
     }
 }

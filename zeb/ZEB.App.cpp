@@ -12,6 +12,8 @@
 #include "ZEB.IniFile.h"
 #include "ZEB.ProtectedFiles.h"
 
+#include <cstdio>
+
 namespace {
 
 const QString kPortableIni = QStringLiteral("portable.ini");
@@ -168,6 +170,79 @@ void TzebCustomApp::SetupAppDetails(const QString &ACompanyNameLong, const QStri
     // every window without a title of its own, message boxes among them, is
     // titled so.
     QCoreApplication::setApplicationName(AAppNameShort);
+}
+
+void TzebCustomApp::LogSaveError(const QString &ATitle, const QString &ADescription, const QString &AErrorMessage,
+                                 const QString &AFileName)
+{
+    AddLogItem(TLogEntryType::letError, ATitle, ADescription, AErrorMessage, AFileName);
+    const QString line = (FAppNameShort.isEmpty() ? QStringLiteral("Error") : FAppNameShort) +
+                         QStringLiteral(": ") + ADescription + QLatin1Char(' ') + AErrorMessage +
+                         QStringLiteral(" (") + AFileName + QStringLiteral(")\n");
+    std::fputs(line.toLocal8Bit().constData(), stderr);
+    std::fflush(stderr);
+}
+
+bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure, bool *ATooLarge)
+{
+    ABytes.clear();
+    if (ATooLarge)
+        *ATooLarge = false;
+    QFile file(AFileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        AFailure = file.errorString();
+        return false;
+    }
+    if (file.size() > MaxDataFileSize) {
+        AFailure = QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(file.size());
+        if (ATooLarge)
+            *ATooLarge = true;
+        return false;
+    }
+    // Read with the limit too: a file that grows meanwhile, or one whose size
+    // the system does not know, stops at it.
+    ABytes = file.read(MaxDataFileSize + 1);
+    if (file.error() != QFileDevice::NoError) {
+        AFailure = file.errorString();
+        ABytes.clear();
+        return false;
+    }
+    if (ABytes.size() > MaxDataFileSize) {
+        AFailure = QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
+                       .arg(MaxDataFileSize);
+        ABytes.clear();
+        if (ATooLarge)
+            *ATooLarge = true;
+        return false;
+    }
+    return true;
+}
+
+void TzebCustomApp::KeepDamagedDataFile(const QString &ATitle, const QString &ADescription, const QString &AFailure,
+                                        const QString &AFileName)
+{
+    AddLogItem(TLogEntryType::letError, ATitle, ADescription, AFailure, AFileName);
+    if (!QFileInfo(AFileName).isFile())
+        return; // a folder or the like in its place is left where it is
+    const QString kept = AFileName + QStringLiteral(".damaged");
+    QFile::remove(kept);
+    if (QFile::rename(AFileName, kept))
+        AddLogItem(TLogEntryType::letWarning, ATitle, QStringLiteral("The damaged file was kept aside."), QString(),
+                   kept);
+    else
+        AddLogItem(TLogEntryType::letError, ATitle, QStringLiteral("The damaged file could not be kept aside."),
+                   QString(), kept);
+}
+
+void TzebCustomApp::CheckDataFile(const QString &ATitle, const QString &ADescription, const QString &AFileName)
+{
+    if (!QFileInfo(AFileName).isFile())
+        return;
+    QByteArray bytes;
+    QString failure;
+    bool tooLarge = false;
+    if (!ReadDataFile(AFileName, bytes, failure, &tooLarge) && tooLarge)
+        KeepDamagedDataFile(ATitle, ADescription, failure, AFileName);
 }
 
 void TzebCustomApp::AddLogItem(TLogEntryType AEntryType, const QString &ATitle, const QString &ADescription,
@@ -369,27 +444,28 @@ void TzebCustomApp::PruneRecentFiles()
 
 void TzebCustomApp::RecentFilesLoad()
 {
-    const QFileInfo info(FRecentFilesFilename);
-    if (!FRecentFilesFilename.isEmpty() && info.exists()) {
-        QFile file(FRecentFilesFilename);
+    if (!FRecentFilesFilename.isEmpty() && QFileInfo::exists(FRecentFilesFilename)) {
         QString failure;
         QStringList lines;
         int dropped = 0;
         QStringConverter::Encoding encoding = QStringConverter::Utf8;
-        if (!file.open(QIODevice::ReadOnly)) {
-            failure = file.errorString();
-        } else {
-            const QByteArray bytes = file.readAll();
-            if (file.error() != QFileDevice::NoError)
-                failure = file.errorString();
-            else
-                lines = DecodeListFile(bytes, encoding, dropped);
+        QByteArray bytes;
+        bool tooLarge = false;
+        if (ReadDataFile(FRecentFilesFilename, bytes, failure, &tooLarge)) {
+            lines = DecodeListFile(bytes, encoding, dropped);
             if (lines.isEmpty() && dropped > 0)
                 failure = QStringLiteral("The file is not valid text in its encoding.");
         }
         if (!failure.isEmpty()) {
-            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
-                       QStringLiteral("Error Loading RecentFiles List"), failure, FRecentFilesFilename);
+            // One that is too large is no list of ours: the next save would
+            // replace it, so it goes aside. One the system would not let us
+            // read stays where it is.
+            if (tooLarge)
+                KeepDamagedDataFile(QStringLiteral("Recent Items"), QStringLiteral("Error Loading RecentFiles List"),
+                                    failure, FRecentFilesFilename);
+            else
+                AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
+                           QStringLiteral("Error Loading RecentFiles List"), failure, FRecentFilesFilename);
             PruneRecentFiles();
             return;
         }
@@ -429,8 +505,8 @@ void TzebCustomApp::RecentFilesSave()
         }
         QString failure;
         if (!TzebFiles::WriteFileAtomic(FRecentFilesFilename, bytes, &failure)) {
-            AddLogItem(TLogEntryType::letError, QStringLiteral("Recent Items"),
-                       QStringLiteral("Error Saving RecentFiles List"), failure, FRecentFilesFilename);
+            LogSaveError(QStringLiteral("Recent Items"), QStringLiteral("Error Saving RecentFiles List"), failure,
+                         FRecentFilesFilename);
             return;
         }
     }

@@ -35,6 +35,29 @@ public:
     // The one way the program logs: adds the entry, then hands it to LogEvent.
     void AddLogItem(TLogEntryType AEntryType, const QString &ATitle, const QString &ADescription,
                     const QString &AErrorMessage, const QString &AInformation);
+    // Logs a file the program could not save as an error and writes it to
+    // standard error too: at shut-down the log ends with the process, and
+    // the terminal or the desktop's journal is the only place left to tell.
+    void LogSaveError(const QString &ATitle, const QString &ADescription, const QString &AErrorMessage,
+                      const QString &AFileName);
+
+    // The program's own data files (settings, recent list, window positions)
+    // are a few kilobytes; a larger one is taken for damaged.
+    static constexpr qint64 MaxDataFileSize = 1024 * 1024;
+    // Reads one of the program's own data files whole. False, with the reason
+    // in AFailure, when it cannot be read or is larger than MaxDataFileSize
+    // (then ATooLarge, when given, is set); the size is checked before
+    // reading, so a huge file never comes into memory.
+    static bool ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure,
+                             bool *ATooLarge = nullptr);
+    // Logs a data file that could not be used and moves it aside as
+    // "<name>.damaged", so that the next save does not overwrite it and the
+    // program goes on with its defaults.
+    void KeepDamagedDataFile(const QString &ATitle, const QString &ADescription, const QString &AFailure,
+                             const QString &AFileName);
+    // The same for a data file the program only reads later: when it is
+    // larger than MaxDataFileSize, it is logged and moved aside now.
+    void CheckDataFile(const QString &ATitle, const QString &ADescription, const QString &AFileName);
 
     // Resolves and creates the data and documents folders (standard, or the
     // ones portable.ini names), then loads the recent-files list.

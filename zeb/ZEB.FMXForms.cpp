@@ -1,5 +1,6 @@
 #include "ZEB.FMXForms.h"
 
+#include "ZEB.App.h"
 #include "ZEB.IniFile.h"
 
 #include <QFileInfo>
@@ -80,8 +81,16 @@ bool TzebForms::SavePosition(const QString &ADataFile, FormWindow &AForm, const 
 {
     CheckDataFile(ADataFile);
     TzebIniFile ini;
-    if (QFileInfo::exists(ADataFile) && !ini.LoadFromFile(ADataFile, AErrorMessage))
-        return false; // rewriting it would lose the other windows' sections
+    if (QFileInfo::exists(ADataFile)) {
+        QByteArray bytes;
+        QString failure;
+        if (!TzebCustomApp::ReadDataFile(ADataFile, bytes, failure)) {
+            if (AErrorMessage)
+                *AErrorMessage = failure;
+            return false; // rewriting it would lose the other windows' sections
+        }
+        ini.LoadFromBytes(bytes);
+    }
     const QString section = SectionName(AName);
     bool written = ini.WriteInteger(section, QStringLiteral("WindowState"), static_cast<int>(AForm.WindowState()));
     AForm.SetWindowState(TWindowState::wsNormal);
@@ -103,7 +112,11 @@ bool TzebForms::ReadFormValuesFromSaved(const QString &ADataFile, const FormWind
     Q_UNUSED(AForm);
     CheckDataFile(ADataFile);
     TzebIniFile ini;
-    ini.LoadFromFile(ADataFile); // a missing or unreadable file reads as nothing saved
+    QByteArray bytes;
+    QString failure;
+    // A missing, unreadable or oversized file reads as nothing saved.
+    if (TzebCustomApp::ReadDataFile(ADataFile, bytes, failure))
+        ini.LoadFromBytes(bytes);
     const QString section = SectionName(AName);
     AFormPos.Left = ini.ReadInteger(section, QStringLiteral("Left"), -1);
     AFormPos.Top = ini.ReadInteger(section, QStringLiteral("Top"), -1);

@@ -14,6 +14,8 @@
 
 class QNetworkAccessManager;
 class QNetworkReply;
+class QTcpServer;
+class QTcpSocket;
 class QTimer;
 class TzebUpdateThread;
 
@@ -43,8 +45,19 @@ class TzebUpdate : public QObject
 public:
     // The longest a transfer may go without receiving anything.
     static constexpr int DefaultTransferTimeout = 30000; // ms
+    // The longest one check may take from its request, however the server
+    // sends meanwhile.
+    static constexpr int DefaultCheckTimeout = 60000; // ms
     // Larger answers are refused: the real file is a few hundred bytes.
     static constexpr qint64 MaxAnswerSize = 1024 * 1024;
+    // The status line and the headers together may take this much; with the
+    // body, whatever arrives beyond the two (chunk framing included) is
+    // refused at once.
+    static constexpr qint64 MaxHeadSize = 64 * 1024;
+    static constexpr qint64 MaxReceivedBytes = MaxAnswerSize + MaxHeadSize;
+    // The most the check takes from the connection, or leaves unread in its
+    // reply, at a time.
+    static constexpr qint64 ReadBufferSize = 64 * 1024;
 
     explicit TzebUpdate(QObject *AOwner = nullptr);
     // A check under way is abandoned: its transfer is aborted and its finished
@@ -87,6 +100,14 @@ public:
     // next check started.
     int TransferTimeout() const { return FTransferTimeout; }
     void SetTransferTimeout(int AValue) { FTransferTimeout = AValue; }
+    // Milliseconds from the request after which a check fails, whatever
+    // arrives meanwhile; for the next check started.
+    int CheckTimeout() const { return FCheckTimeout; }
+    void SetCheckTimeout(int AValue) { FCheckTimeout = AValue; }
+    // The bytes the last finished check took in from the server. Nothing
+    // else of the answer enters the process, so every buffer of the check
+    // held at most this much.
+    qint64 ReceivedBytes() const { return FReceivedBytes; }
 
 private:
     TzebUpdateThread *FUpdateThread = nullptr; // the check under way, owned until its hand-over
@@ -104,12 +125,20 @@ private:
     bool FINISuccess = false;
     QString FINIForceMessage;
     int FTransferTimeout = DefaultTransferTimeout;
+    int FCheckTimeout = DefaultCheckTimeout;
+    qint64 FReceivedBytes = 0;
 };
 
 // The worker of one check. The transfer runs on Qt's asynchronous network
 // reply, so the worker lives on the main thread and needs no thread of its
 // own; its hand-over is posted to the event loop, never made from inside a
 // network signal. It frees itself once the hand-over has returned.
+//
+// Qt's HTTP parser keeps a header line or a chunk-size line in memory however
+// long it grows, and reads ahead of its reply's buffer while it parses them.
+// So the reply does not talk to the server itself: it talks to a relay on
+// 127.0.0.1 that passes the bytes on, counts every byte the server sends, and
+// ends the check once more arrives than an answer may hold.
 class TzebUpdateThread : public QObject
 {
 public:
@@ -126,17 +155,30 @@ public:
     void SetOnUpdateThreadFinished(TzebUpdateThreadFinished AValue) { FOnUpdateThreadFinished = std::move(AValue); }
     int TransferTimeout() const { return FTransferTimeout; }
     void SetTransferTimeout(int AValue) { FTransferTimeout = AValue; }
+    int CheckTimeout() const { return FCheckTimeout; }
+    void SetCheckTimeout(int AValue) { FCheckTimeout = AValue; }
+    qint64 ReceivedBytes() const { return FReceivedBytes; }
 
     // The update file's "ForceMessage" as shown: each backslash-n becomes a
     // paragraph break, then control characters and blanks around it go.
     static QString TransformForceMessage(const QString &AText);
 
+    // The value of a version key: a plain decimal number from 0 to 2^31-1,
+    // or -1 when the text is anything else.
+    static int ReadVersionNumber(const QString &AText);
+
 private:
+    void RelayAccept();
+    void RelayRequest();
+    void RelayAnswer();
+    void RelayServerError();
+    void RelayServerClosed();
     void ReplyHeaders();
     void ReplyData();
     void ReplyFinished();
     void ParseAnswer();
     void Fail(const QString &AMessage);
+    void StopTransfer();
     void Finish();
     void HandOver();
 
@@ -154,9 +196,18 @@ private:
     QString FForceMessage;
 
     int FTransferTimeout = TzebUpdate::DefaultTransferTimeout;
+    int FCheckTimeout = TzebUpdate::DefaultCheckTimeout;
     QNetworkAccessManager *FNetwork = nullptr;
     QNetworkReply *FReply = nullptr;
     QTimer *FIdleTimer = nullptr;
+    QTimer *FCheckTimer = nullptr;
+    QTcpServer *FRelay = nullptr;       // where the reply connects
+    QTcpSocket *FRelayClient = nullptr; // the reply's connection to the relay
+    QTcpSocket *FRelayServer = nullptr; // the relay's connection to the update server
+    QByteArray FRequest;                // request bytes waiting for the server's connection
+    qint64 FReceivedBytes = 0;
+    bool FHeadPassed = false; // the blank line after the headers went through the relay
+    QByteArray FHeadTail;     // the last bytes before it, to find it across pieces
     QByteArray FBody;
     bool FDone = false;
 };

@@ -388,8 +388,9 @@ void TfrmTSRMain::ShutDownMain()
         WidgetFormWindow form(this);
         QString error;
         if (!TzebForms::SavePosition(App->FormPosFile(), form, &error))
-            App->AddLogItem(TLogEntryType::letError, QStringLiteral("ShutDownMain"),
-                            QStringLiteral("The window positions could not be written."), error, App->FormPosFile());
+            App->LogSaveError(QStringLiteral("ShutDownMain"),
+                              QStringLiteral("The window positions could not be written."), error,
+                              App->FormPosFile());
         StoreUISettings();
         delete App;
         App = nullptr;

@@ -3,6 +3,16 @@
 #include <QHostAddress>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <memory>
+
+namespace {
+
+// The most the server queues on one connection at a time.
+constexpr qint64 kQueued = 64 * 1024;
+
+} // namespace
 
 LocalHttpServer::LocalHttpServer()
     : FServer(new QTcpServer(this))
@@ -60,7 +70,42 @@ void LocalHttpServer::Accept()
             if (Answer.isEmpty())
                 return;
             socket->write(Answer);
-            socket->disconnectFromHost();
+            if (Fill.isEmpty()) {
+                socket->disconnectFromHost();
+                return;
+            }
+            auto sent = std::make_shared<qint64>(0);
+            if (DripInterval > 0) {
+                auto *drip = new QTimer(socket);
+                connect(drip, &QTimer::timeout, socket, [this, socket, drip, sent] {
+                    if (socket->state() != QAbstractSocket::ConnectedState || *sent >= FillLimit) {
+                        drip->stop();
+                        socket->disconnectFromHost();
+                        return;
+                    }
+                    socket->write(Fill.mid(*sent % Fill.size(), 1));
+                    ++*sent;
+                    ++FillSent;
+                });
+                drip->start(DripInterval);
+                return;
+            }
+            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, sent] { SendFill(socket, *sent); });
+            SendFill(socket, *sent);
         });
     }
+}
+
+void LocalHttpServer::SendFill(QTcpSocket *ASocket, qint64 &ASent)
+{
+    if (ASocket->state() != QAbstractSocket::ConnectedState)
+        return;
+    while (ASocket->bytesToWrite() < kQueued && ASent < FillLimit) {
+        const QByteArray piece = Fill.left(qMin<qint64>(Fill.size(), FillLimit - ASent));
+        ASocket->write(piece);
+        ASent += piece.size();
+        FillSent += piece.size();
+    }
+    if (ASent >= FillLimit)
+        ASocket->disconnectFromHost();
 }

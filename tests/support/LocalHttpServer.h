@@ -10,6 +10,7 @@
 #include <QString>
 
 class QTcpServer;
+class QTcpSocket;
 
 class LocalHttpServer : public QObject
 {
@@ -31,6 +32,14 @@ public:
     // Sent after each request head, then the connection is closed; empty:
     // the server never answers.
     QByteArray Answer;
+    // When set, sent after Answer again and again, as fast as the client
+    // takes it, until FillLimit bytes of it are out or the client goes; then
+    // the connection is closed. With a DripInterval (ms) it goes one byte per
+    // interval instead.
+    QByteArray Fill;
+    qint64 FillLimit = 16 * 1024 * 1024;
+    int DripInterval = 0;
+    qint64 FillSent = 0; // over every connection
 
     int Connections = 0;
     int Disconnects = 0;
@@ -39,4 +48,5 @@ public:
 private:
     QTcpServer *FServer = nullptr;
     void Accept();
+    void SendFill(QTcpSocket *ASocket, qint64 &ASent);
 };
