@@ -175,6 +175,19 @@ void TzebUpdateThread::Start()
     }
     connect(FRelay, &QTcpServer::newConnection, this, &TzebUpdateThread::RelayAccept);
 
+    // The server gets the request the check makes itself, never bytes from
+    // the relay's local side: whatever connects to the relay can ask for
+    // nothing but the update file.
+    const QUrl target = url.adjusted(QUrl::RemoveUserInfo);
+    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
+    if (path.isEmpty())
+        path = "/";
+    if (target.hasQuery())
+        path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
+    FRequest = "GET " + path + " HTTP/1.1\r\nHost: " + target.authority(QUrl::FullyEncoded).toLatin1() +
+               "\r\nUser-Agent: " + kUserAgent + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
+    FRequestDropped = 0;
+
     FRelayServer = new QTcpSocket(this);
     FRelayServer->setReadBufferSize(TzebUpdate::ReadBufferSize);
     connect(FRelayServer, &QAbstractSocket::connected, this, &TzebUpdateThread::RelayRequest);
@@ -257,8 +270,9 @@ void TzebUpdateThread::RelayRequest()
 {
     if (FDone || !FRelayClient)
         return;
-    FRequest += FRelayClient->readAll();
-    if (FRequest.size() > TzebUpdate::MaxHeadSize) {
+    // The reply's own request is read and dropped (see Start).
+    FRequestDropped += FRelayClient->readAll().size();
+    if (FRequestDropped > TzebUpdate::MaxHeadSize) {
         Fail(QStringLiteral("The update request grew longer than any request of the check; it was stopped."));
         return;
     }

@@ -137,8 +137,9 @@ private:
 // Qt's HTTP parser keeps a header line or a chunk-size line in memory however
 // long it grows, and reads ahead of its reply's buffer while it parses them.
 // So the reply does not talk to the server itself: it talks to a relay on
-// 127.0.0.1 that passes the bytes on, counts every byte the server sends, and
-// ends the check once more arrives than an answer may hold.
+// 127.0.0.1 that sends the check's own request to the server (what arrives
+// from the local side is dropped), passes the answer on, counts every byte the
+// server sends, and ends the check once more arrives than an answer may hold.
 class TzebUpdateThread : public QObject
 {
 public:
@@ -204,7 +205,8 @@ private:
     QTcpServer *FRelay = nullptr;       // where the reply connects
     QTcpSocket *FRelayClient = nullptr; // the reply's connection to the relay
     QTcpSocket *FRelayServer = nullptr; // the relay's connection to the update server
-    QByteArray FRequest;                // request bytes waiting for the server's connection
+    QByteArray FRequest;                // the request, until the server's connection takes it
+    qint64 FRequestDropped = 0;         // bytes the relay's local side sent, read and dropped
     qint64 FReceivedBytes = 0;
     bool FHeadPassed = false; // the blank line after the headers went through the relay
     QByteArray FHeadTail;     // the last bytes before it, to find it across pieces
