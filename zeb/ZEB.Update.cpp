@@ -234,18 +234,14 @@ QString TzebUpdateThread::TransformForceMessage(const QString &AText)
 
 int TzebUpdateThread::ReadVersionNumber(const QString &AText)
 {
-    if (AText.isEmpty())
+    // ASCII digits only: no sign, no other base, no other script's digits
+    // (which become '?' here).
+    const QByteArray text = AText.toLatin1();
+    if (!PlainDecimal(text))
         return -1;
-    qint64 value = 0;
-    for (const QChar c : AText) {
-        // ASCII digits only: no sign, no other base, no other script's digits.
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return -1;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > INT_MAX)
-            return -1;
-    }
-    return int(value);
+    bool ok = false;
+    const qint64 value = text.toLongLong(&ok);
+    return ok && value <= INT_MAX ? int(value) : -1;
 }
 
 void TzebUpdateThread::RelayAccept()
