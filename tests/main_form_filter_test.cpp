@@ -46,6 +46,24 @@ protected:
         fakes.reset();
     }
 
+    // A new window in |ALocale|, shown, with |ACatalog| open and the time
+    // span at |ATimeSpan| (its index in the combo box), each refresh waited for.
+    TfrmTSRMain *ShowCatalogIn(const QLocale &ALocale, const FixtureCatalog &ACatalog, int ATimeSpan)
+    {
+        QLocale::setDefault(ALocale);
+        window.reset();
+        window = std::make_unique<TfrmTSRMain>();
+        TfrmTSRMain *w = window.get();
+        w->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
+        w->OpenCatalogFile(ACatalog.Path());
+        WaitForRefresh(*w);
+        EXPECT_TRUE(w->LrDatabase()->CatalogLoaded());
+        w->cboQueryTimeSpan->setCurrentIndex(ATimeSpan);
+        WaitForRefresh(*w);
+        return w;
+    }
+
     std::unique_ptr<TPlatformFakes> fakes;
     std::unique_ptr<TfrmTSRMain> window;
 };
@@ -366,17 +384,8 @@ TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
     const QDate previous(2021, 6, 1);
     for (const auto &c : cases) {
         SCOPED_TRACE(c.locale.name().toStdString());
-        QLocale::setDefault(c.locale);
-        window.reset();
-        window = std::make_unique<TfrmTSRMain>();
-        TfrmTSRMain *w = window.get();
-        w->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-        w->OpenCatalogFile(catalog.Path());
-        WaitForRefresh(*w);
+        TfrmTSRMain *w = ShowCatalogIn(c.locale, catalog, 3); // "Specified Date"
         ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
-        w->cboQueryTimeSpan->setCurrentIndex(3); // "Specified Date"
-        WaitForRefresh(*w);
         QDateEdit *picker = w->calPickerStart;
         ASSERT_TRUE(picker->isVisible());
         for (const TTyped &t : c.typed) {
@@ -409,18 +418,9 @@ TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
 
 TEST_F(MainFormFilterTest, ATypedDateIsTakenWhenTheFieldIsLeftAndDroppedByEscape)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    window.reset();
-    window = std::make_unique<TfrmTSRMain>();
-    TfrmTSRMain *w = window.get();
     FixtureCatalog catalog;
     FillAroundTheClockChange(catalog);
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->OpenCatalogFile(catalog.Path());
-    WaitForRefresh(*w);
-    w->cboQueryTimeSpan->setCurrentIndex(2); // "Between Dates"
-    WaitForRefresh(*w);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::English, QLocale::UnitedKingdom), catalog, 2); // "Between Dates"
     QDateEdit *start = w->calPickerStart;
     QDateEdit *end = w->calPickerEnd;
     start->setDate(QDate(2021, 6, 1));
@@ -464,19 +464,10 @@ TEST_F(MainFormFilterTest, ATypedDateIsTakenWhenTheFieldIsLeftAndDroppedByEscape
 
 TEST_F(MainFormFilterTest, TypingADateRefreshesOnceWhenTheDateIsCommitted)
 {
-    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    window.reset();
-    window = std::make_unique<TfrmTSRMain>();
     FixtureCatalog catalog;
     FillAroundTheClockChange(catalog);
-    TfrmTSRMain *w = window.get();
-    w->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-    w->OpenCatalogFile(catalog.Path());
-    WaitForRefresh(*w);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::English, QLocale::UnitedStates), catalog, 3); // "Specified Date"
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
-    w->cboQueryTimeSpan->setCurrentIndex(3);
-    WaitForRefresh(*w);
     w->calPickerStart->setDate(QDate(2022, 9, 10));
     WaitForRefresh(*w);
     // Every refresh refills the gear lists, which resets their model once.
