@@ -38,8 +38,15 @@ TTSRApp::TTSRApp(QObject *AOwner)
 
 TTSRApp::~TTSRApp()
 {
-    SaveAppSettings();
+    if (!SavedForExit())
+        SaveAppSettings();
     FSettings.reset();
+}
+
+void TTSRApp::SaveForExit()
+{
+    SaveAppSettings();
+    TzebCustomApp::SaveForExit();
 }
 
 bool TTSRApp::SaveAppSettings()

@@ -19,8 +19,12 @@ public:
     static constexpr const char *WebsiteHost = "tessaro.example.com";
 
     explicit TTSRApp(QObject *AOwner = nullptr);
-    // Writes the settings file, then lets the base save the recent list.
+    // Writes the settings file, then lets the base save the recent list
+    // (neither when SaveForExit has run).
     ~TTSRApp() override;
+
+    // Writes the settings file, then the recent list.
+    void SaveForExit() override;
 
     // Owned; nullptr until first needed.
     TTSRSettings *Settings() const { return FSettings.get(); }

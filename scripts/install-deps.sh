@@ -6,6 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev libqt6svg6
+  qt6-base-private-dev
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
   libgif-dev libzip-dev
   fonts-dejavu-core xvfb xauth chromium

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QListWidget>
@@ -20,6 +21,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+#include <qpa/qwindowsysteminterface.h>
+#include <sqlite3.h>
 
 #include "CatalogWindowHarness.h"
 #include "TSR.App.h"
@@ -32,6 +35,7 @@
 #include "TSR.Menus.h"
 #include "TSR.Settings.h"
 #include "TestSupport.h"
+#include "PlatformServices.h"
 
 namespace {
 
@@ -168,25 +172,61 @@ TEST(OpenCatalogFile, TheErrorBoxBearsTheProductsNameNotTheExecutables)
     EXPECT_EQ(title, "Tessaro");
 }
 
-TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
+namespace {
+
+// A message box that notes the view it was shown over.
+class ViewNotingMessages : public MessageDialog
+{
+public:
+    explicit ViewNotingMessages(TfrmTSRMain &AWindow)
+        : FWindow(AWindow)
+    {
+    }
+    int Show(const TMessageDialogRequest &ARequest) override
+    {
+        Texts << ARequest.Text;
+        Views.push_back(FWindow.DisplayMode());
+        return mrOk;
+    }
+    QStringList Texts;
+    std::vector<TTSRDisplayMode> Views;
+
+private:
+    TfrmTSRMain &FWindow;
+};
+
+} // namespace
+
+TEST(OpenCatalogFile, AFailedOpenAfterASuccessEndsOnTheWelcomeViewWithBothRecentLists)
 {
     FixtureCatalog good;
     FillSmallCatalog(good);
+    FixtureCatalog lightroom(QStringLiteral("Lightroom Catalog.lrcat"));
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
+    SetLightroomRecent({lightroom.Path()});
     w.OpenCatalogFile(good.Path());
     WaitForRefresh(w);
     WaitForRefresh(w);
     ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+
+    ViewNotingMessages messages(w);
+    TPlatform::SetMessages(&messages);
     w.OpenCatalogFile(good.Path() + ".gone");
     WaitForRefresh(w);
-    EXPECT_EQ(h.Errors(), QStringList{"Could not find file.\n\n" + good.Path() + ".gone"});
+    TPlatform::SetMessages(&h.Fakes.Messages);
+    EXPECT_EQ(messages.Texts, QStringList{"Could not find file.\n\n" + good.Path() + ".gone"});
+    // The box comes first, over the view the user acted in.
+    EXPECT_EQ(messages.Views, std::vector<TTSRDisplayMode>{TTSRDisplayMode::CatalogView});
     EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
-    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+    EXPECT_EQ(RecentLabelTexts(w, true).first(), good.Path());
+    EXPECT_EQ(RecentLabelTexts(w, false).first(), lightroom.Path());
     EXPECT_FALSE(MenuItem(w, "miClose")->isEnabled());
     EXPECT_EQ(w.windowTitle(), App->AppNameShort());
     EXPECT_EQ(App->RecentFiles(), QStringList{good.Path()});
 
+    // Close Catalog, with nothing open, reads the lists anew before it ends.
     w.CloseCatalog();
     EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
     EXPECT_EQ(RecentLabelTexts(w, true).first(), good.Path());
@@ -197,6 +237,127 @@ TEST(OpenCatalogFile, AFailedOpenAfterASuccessClosesTheCatalogButKeepsTheView)
     EXPECT_TRUE(closing.contains("LoadRecentItemsUI|Start||"));
     EXPECT_GE(closing.indexOf("LoadRecentItemsUI|End||"), 0);
     EXPECT_LT(closing.indexOf("LoadRecentItemsUI|End||"), closing.indexOf("CloseCatalog|Finish||"));
+    SetLightroomRecent({});
+}
+
+TEST(OpenCatalogFile, AQuitWhileAnErrorBoxIsUpEndsCleanlyWithNothingDoneAfterTheBox)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath("Empty.lrcat");
+    WriteBytes(empty, "");
+    // Opens, then its refresh meets a table without its column.
+    FixtureCatalog damaged;
+    FillSmallCatalog(damaged);
+    ASSERT_TRUE(damaged.Exec("ALTER TABLE AgHarvestedExifMetadata DROP COLUMN isoSpeedRating;"));
+    const struct {
+        const char *label;
+        QString path;
+        const char *box;          // the box's text begins so
+        const char *afterTheBox;  // the log entry the handler writes next when it goes on
+    } cases[] = {
+        {"open", empty, "The file does not appear to be a Lightroom Catalog database file.",
+         "OpenCatalogFile|Finish||"},
+        {"refresh", damaged.Path(), "no such column", "CloseCatalog|Start||"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        // The real box with its own event loop; a quit arrives while it is
+        // up, as a desktop session's end sends one.
+        TPlatform::SetMessages(nullptr);
+        QString text;
+        bool aliveAtTheBox = false;
+        QTimer quitter;
+        quitter.setInterval(10);
+        QObject::connect(&quitter, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box || !text.isEmpty())
+                return;
+            text = box->text();
+            aliveAtTheBox = App && w.LrDatabase() && w.ChartManager();
+            QCoreApplication::quit();
+        });
+        quitter.start();
+        QTimer::singleShot(0, &w, [&] { w.OpenCatalogFile(c.path); });
+        QTimer failsafe;
+        failsafe.setSingleShot(true);
+        QObject::connect(&failsafe, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+        failsafe.start(30000);
+        const int status = QCoreApplication::exec();
+        failsafe.stop();
+        quitter.stop();
+        TPlatform::SetMessages(&h.Fakes.Messages);
+
+        EXPECT_EQ(status, 0);
+        EXPECT_TRUE(text.startsWith(QString::fromUtf8(c.box))) << text.toStdString();
+        EXPECT_TRUE(text.endsWith("\n\n" + c.path)) << text.toStdString();
+        EXPECT_TRUE(aliveAtTheBox);
+        EXPECT_TRUE(w.ShuttingDown());
+        EXPECT_FALSE(w.isVisible());
+        // Saved at the close, alive until the window is freed.
+        EXPECT_TRUE(QFile::exists(App->Settings()->SettingsFileName()));
+        ASSERT_NE(w.LrDatabase(), nullptr);
+        EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+        const QStringList log = h.LogLines();
+        EXPECT_TRUE(log.contains("StoreUISettings|Finish||"));
+        EXPECT_FALSE(log.contains(QString::fromUtf8(c.afterTheBox))) << log.join('\n').toStdString();
+        h.CloseWindow();
+        EXPECT_EQ(App, nullptr);
+    }
+}
+
+TEST(OpenCatalogFile, ACloseRequestDuringTheLockWaitClosesTheWindowAfterTheBox)
+{
+    FixtureCatalog catalog;
+    FillSmallCatalog(catalog);
+    sqlite3 *holder = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(catalog.Path()).constData(), &holder, SQLITE_OPEN_READWRITE, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr), SQLITE_OK);
+    {
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.LrDatabase()->SetBusyTimeout(300);
+        TPlatform::SetMessages(nullptr);
+        QString text;
+        bool openAtTheBox = false;
+        QElapsedTimer boxUp;
+        QTimer closer;
+        closer.setInterval(10);
+        QObject::connect(&closer, &QTimer::timeout, [&] {
+            auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            if (!boxUp.isValid()) {
+                text = box->text();
+                openAtTheBox = w.isVisible() && !w.ShuttingDown();
+                boxUp.start();
+            }
+            // Up long enough for the box's loop to take what waits in the queue.
+            if (boxUp.elapsed() >= 200)
+                box->accept();
+        });
+        closer.start();
+        // The window's thread takes no event from here until the wait ends:
+        // a close request the window manager sends now lies in the queue as
+        // one sent during the wait does.
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
+        w.OpenCatalogFile(catalog.Path());
+        closer.stop();
+        TPlatform::SetMessages(&h.Fakes.Messages);
+        EXPECT_EQ(text, "The catalog is in use by another program. Close that program and try again.\n\n" +
+                            catalog.Path());
+        EXPECT_TRUE(openAtTheBox);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 2000)) << "the close request was lost";
+        EXPECT_TRUE(w.ShuttingDown());
+    }
+    sqlite3_exec(holder, "ROLLBACK;", nullptr, nullptr, nullptr);
+    sqlite3_close(holder);
 }
 
 TEST(OpenCatalogFile, ADamagedCatalogIsClosedAndTheWelcomeViewReturns)
@@ -611,7 +772,7 @@ TEST(OpenCatalogFile, AFailedOpenLeavesTheViewEmptyNotStale)
         w.OpenCatalogFile(c.path);
         EXPECT_EQ(h.Errors().size(), 1);
         EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
-        EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView) << "the view stays";
+        EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView) << "back to where a catalog is chosen";
         EXPECT_EQ(ShownStatistics(w), noCatalog);
         EXPECT_TRUE(w.glpOverview->isHidden());
         EXPECT_FALSE(w.memoLog->toPlainText().contains("Camera A"));

@@ -125,7 +125,9 @@ TEST_F(MainFormTest, StartUpAndShutDownLogInOrderAndWriteTheirFiles)
     w->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     w->close();
-    EXPECT_EQ(App, nullptr);
+    // Saved at the close; the objects live on until the window is freed.
+    EXPECT_NE(App, nullptr);
+    EXPECT_TRUE(w->ShuttingDown());
     EXPECT_TRUE(entries.indexOf("StoreUISettings|Start") >= 0);
     EXPECT_LT(entries.indexOf("StoreUISettings|Start"), entries.indexOf("StoreUISettings|Finish"));
     EXPECT_TRUE(QFile::exists(DataFolder() + "TSROptions.dat"));
@@ -134,9 +136,15 @@ TEST_F(MainFormTest, StartUpAndShutDownLogInOrderAndWriteTheirFiles)
     ASSERT_TRUE(positions.open(QIODevice::ReadOnly));
     EXPECT_TRUE(positions.readAll().contains("[frmTSRMainPosition]"));
 
-    // A second close does nothing more.
+    // A second close does nothing more, and freeing the window writes none
+    // of the files again.
     w->close();
+    for (const char *name : {"TSROptions.dat", "TSRPosition.dat", "TSRRecent.dat"})
+        QFile::remove(DataFolder() + name);
+    window.reset();
     EXPECT_EQ(App, nullptr);
+    for (const char *name : {"TSROptions.dat", "TSRPosition.dat", "TSRRecent.dat"})
+        EXPECT_FALSE(QFile::exists(DataFolder() + name)) << name;
 }
 
 TEST_F(MainFormTest, WindowPositionsThatCannotBeWrittenAreLoggedAtShutDown)
@@ -907,8 +915,9 @@ TEST_F(MainFormTest, ClosingWithACatalogOpenClosesIt)
     TfrmTSRMain *w = Open();
     ASSERT_EQ(w->LrDatabase()->OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess);
     w->close();
-    EXPECT_EQ(w->LrDatabase(), nullptr);
-    EXPECT_EQ(w->ChartManager(), nullptr);
+    ASSERT_NE(w->LrDatabase(), nullptr);
+    EXPECT_FALSE(w->LrDatabase()->CatalogLoaded());
+    EXPECT_NE(w->ChartManager(), nullptr);
     EXPECT_FALSE(QFile::exists(catalog.Path() + "-journal"));
     EXPECT_FALSE(QFile::exists(catalog.Path() + "-wal"));
 }

@@ -152,11 +152,18 @@ TzebCustomApp::TzebCustomApp(QObject *AOwner)
 
 TzebCustomApp::~TzebCustomApp()
 {
-    RecentFilesSave();
+    if (!FSavedForExit)
+        RecentFilesSave();
     FRecentFiles.clear();
     TzebProtectedFiles::ClearRefusalLog(this);
     FLog.reset();
     FDependencies.reset();
+}
+
+void TzebCustomApp::SaveForExit()
+{
+    RecentFilesSave();
+    FSavedForExit = true;
 }
 
 void TzebCustomApp::SetupAppDetails(const QString &ACompanyNameLong, const QString &ACompanyNameShort,

@@ -24,9 +24,14 @@ class TzebCustomApp : public QObject
 {
 public:
     explicit TzebCustomApp(QObject *AOwner = nullptr);
-    // Saves the recent-files list, then frees the list, the log and the
-    // dependency list.
+    // Saves the recent-files list (unless SaveForExit did), then frees the
+    // list, the log and the dependency list.
     ~TzebCustomApp() override;
+
+    // The program's last save, at its close: writes the recent-files list
+    // (subclasses add their own files). The object may live on until the
+    // window that owns it is freed; freeing it then writes nothing again.
+    virtual void SaveForExit();
 
     // Also makes the short application name the name Qt knows the program by.
     void SetupAppDetails(const QString &ACompanyNameLong, const QString &ACompanyNameShort,
@@ -148,7 +153,11 @@ public:
     int VersionBuild() const { return FVersionBuild; }
     void SetVersionBuild(int AValue) { FVersionBuild = AValue; }
 
+protected:
+    bool SavedForExit() const { return FSavedForExit; }
+
 private:
+    bool FSavedForExit = false;
     std::unique_ptr<TLog> FLog;
     TzebCustomAppLogEvent FLogEvent;
     bool FPortable = false;

@@ -131,7 +131,7 @@ void TfrmTSRMain::DoExportChartCSV(QWidget *AChart)
     if (dlgSave->InitialDir().isEmpty())
         dlgSave->SetInitialDir(App->DocumentsFolderPath());
     dlgSave->SetFileName(ProposedName(AChart, QStringLiteral(".csv")));
-    if (!dlgSave->Execute())
+    if (!dlgSave->Execute() || ShuttingDown())
         return;
     const QString fileName = dlgSave->FileName();
     dlgSave->SetInitialDirFromFile(fileName);
@@ -188,7 +188,7 @@ void TfrmTSRMain::SaveChartImage(QWidget *AChart)
     if (dlgSave->InitialDir().isEmpty())
         dlgSave->SetInitialDir(App->DocumentsFolderPath());
     dlgSave->SetFileName(ProposedName(AChart, QStringLiteral(".jpg")));
-    if (!dlgSave->Execute())
+    if (!dlgSave->Execute() || ShuttingDown())
         return;
     const QString fileName = dlgSave->FileName();
     dlgSave->SetInitialDirFromFile(fileName);

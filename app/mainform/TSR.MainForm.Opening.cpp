@@ -20,6 +20,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMenu>
@@ -66,15 +67,31 @@ void TfrmTSRMain::OpenCatalogFile(const QString &APath)
     // The open's statements run on worker threads while the window paints
     // and answers; until their outcome is here, the window is busy.
     SetRefreshing(true);
+    // The first step (the checks, the connection, the catalog's facts) runs
+    // on this thread and may wait up to 3 s for another program's lock; a
+    // failure in it is answered before StartOpenCatalog returns.
+    FOpenBlocking = true;
     try {
         FLrDatabase->StartOpenCatalog(APath, [this, APath](TTSRDatabaseOpenResult AResult) {
-            TTSRGuard::Run(this, QStringLiteral("OpenCatalogFile"),
-                           [this, &APath, AResult] { FinishOpenCatalogFile(APath, AResult); });
+            TTSRGuard::Run(this, QStringLiteral("OpenCatalogFile"), [this, &APath, AResult] {
+                if (FOpenBlocking) {
+                    // No events came through during that step. Take them now,
+                    // before the error box: a close request that waits in the
+                    // queue would be dropped while the box blocks the window.
+                    QCoreApplication::processEvents();
+                    FOpenBlocking = false;
+                }
+                FinishOpenCatalogFile(APath, AResult);
+            });
         });
     } catch (...) {
+        FOpenBlocking = false;
         SetRefreshing(false);
+        CloseIfAsked();
         throw;
     }
+    FOpenBlocking = false;
+    CloseIfAsked();
 }
 
 void TfrmTSRMain::FinishOpenCatalogFile(const QString &APath, TTSRDatabaseOpenResult AResult)
@@ -91,9 +108,14 @@ void TfrmTSRMain::FinishOpenCatalogFile(const QString &APath, TTSRDatabaseOpenRe
         LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Error Opening Catalog"), FLrDatabase->LastError(),
                 APath);
         TZEBDialog::ShowMessageError(FLrDatabase->LastError() + QStringLiteral("\n\n") + APath);
-        // The open closed the catalog that was open before it.
-        if (!FLrDatabase->CatalogLoaded())
+        if (ShuttingDown())
+            return;
+        // The open closed the catalog that was open before it: with none
+        // open, the window goes back to where a catalog can be chosen.
+        if (!FLrDatabase->CatalogLoaded()) {
             EmptyCatalogView();
+            ShowWelcomeView();
+        }
     }
     UpdateCaption();
     FMainMenu->SetMenuStatesAll();
@@ -133,7 +155,7 @@ void TfrmTSRMain::BrowseOpenCatalog()
     }
     dlgOpen->SetDefaultExt(QStringLiteral("lrcat"));
     dlgOpen->SetFilter(QStringLiteral("Tessaro files (*.lrcat)|*.lrcat"));
-    if (!dlgOpen->Execute())
+    if (!dlgOpen->Execute() || ShuttingDown())
         return;
     const QString chosen = dlgOpen->FileName();
     App->Settings()->SetFolderLastBrowseOpen(FolderWithSeparator(chosen));
@@ -147,12 +169,17 @@ void TfrmTSRMain::CloseCatalog()
     LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Start"));
     FLrDatabase->CloseCatalog();
     SetRefreshing(false);
+    ShowWelcomeView();
+    LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Finish"));
+}
+
+void TfrmTSRMain::ShowWelcomeView()
+{
     FMainMenu->LoadRecentMenuItems();
     LoadRecentItemsUI();
     SetDisplayMode(TTSRDisplayMode::WelcomeView);
     UpdateCaption();
     UpdateFilterSummary();
-    LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Finish"));
 }
 
 void TfrmTSRMain::SetRecentLabel(QLabel *ALabel, const QString &AText, bool AOwnList)
@@ -264,7 +291,7 @@ void TfrmTSRMain::lblWelcomeRecentClick(QLabel *ALabel)
     }
     const int answer = TZEBDialog::ShowMessageConfirmYesNo(
         QStringLiteral("Remove the following from your recent list?\n\n") + ALabel->text());
-    if (answer == mrYes) {
+    if (answer == mrYes && !ShuttingDown()) {
         App->RecentFilesDelete(ALabel->text());
         LoadRecentItemsUI();
     }

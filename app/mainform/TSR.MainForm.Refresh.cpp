@@ -60,6 +60,8 @@ void TfrmTSRMain::FinishRefresh()
         App->AddLogItem(TLogEntryType::letError, QStringLiteral("RefreshCatalogData"), QStringLiteral("Error"),
                         message, path);
         TZEBDialog::ShowMessageError(message + QStringLiteral("\n\n") + path);
+        if (ShuttingDown())
+            return;
         CloseCatalog();
         FMainMenu->SetMenuStatesAll();
     }

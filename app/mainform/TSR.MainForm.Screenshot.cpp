@@ -41,7 +41,7 @@ void TfrmTSRMain::SaveAppScreenshot()
     QString name = QStringLiteral("screenshot-%1.jpg").arg(DateTimeToLocaleText(TPlatform::SystemClock().Now()));
     TzebFiles::ReplaceBadFileCharacters(name, QStringLiteral("-"));
     dlgSave->SetFileName(name);
-    if (!dlgSave->Execute())
+    if (!dlgSave->Execute() || ShuttingDown())
         return;
     const QString fileName = dlgSave->FileName();
     dlgSave->SetInitialDirFromFile(fileName);

@@ -92,7 +92,7 @@ void TfrmTSRMain::DoSaveReport()
     dlgSave->SetFilterIndex(1);
     dlgSave->SetFileName(QFileInfo(FLrDatabase ? FLrDatabase->CatalogFileName() : QString()).completeBaseName() +
                          QStringLiteral("-Report.txt"));
-    if (dlgSave->Execute()) {
+    if (dlgSave->Execute() && !ShuttingDown()) {
         const QString fileName = dlgSave->FileName();
         const QString folder = FolderWithSeparator(fileName);
         dlgSave->SetInitialDir(folder);

@@ -117,7 +117,8 @@ void TfrmTSRMain::UpdateCheckFinished(QObject *ASender, bool ASuccess, const QSt
     if (!AForceMessage.isEmpty() &&
         TzebUpdate::CheckVersions(major, minor, build, AForceMajor, AForceMinor, AForceBuild)) {
         ShowPlainMessage(AForceMessage);
-        TzebFiles::Open(versionsPage);
+        if (!ShuttingDown())
+            TzebFiles::Open(versionsPage);
         return;
     }
 
@@ -136,6 +137,6 @@ void TfrmTSRMain::UpdateCheckFinished(QObject *ASender, bool ASuccess, const QSt
             .arg(App->AppNameShort(), QString::number(AVersionMajor), QString::number(AVersionMinor),
                  QString::number(AVersionBuild)) +
         QStringLiteral("\n\nWould you like to visit the website to read more about it?");
-    if (TZEBDialog::ShowMessageConfirmYesNo(question) == mrYes)
+    if (TZEBDialog::ShowMessageConfirmYesNo(question) == mrYes && !ShuttingDown())
         TzebFiles::Open(versionsPage);
 }

@@ -86,6 +86,22 @@ TfrmTSRMain::~TfrmTSRMain()
         frmTSRMain = nullptr;
 }
 
+void TfrmTSRMain::FormDestroy()
+{
+    // Freed only here, once no handler of the window can still be running:
+    // a close comes while one waits in a message box, too.
+    if (FMainMenu) {
+        FMainMenu->SetLRDatabase(nullptr);
+        FMainMenu->SetChartManager(nullptr);
+    }
+    delete FLrDatabase;
+    FLrDatabase = nullptr;
+    delete FChartMan;
+    FChartMan = nullptr;
+    delete App;
+    App = nullptr;
+}
+
 void TfrmTSRMain::CreateForm()
 {
     mbMainMenuWin = new QMenuBar(this);
@@ -166,10 +182,11 @@ void TfrmTSRMain::resizeEvent(QResizeEvent *AEvent)
 
 void TfrmTSRMain::closeEvent(QCloseEvent *AEvent)
 {
-    if (FBusyCount > 0) {
+    if (FBusyCount > 0 || FOpenBlocking) {
         // Work that lets events through still holds the catalog and the
-        // charts: close once it ends. A refresh needs no waiting for: the
-        // shut-down stops its statements, also one waiting for a lock.
+        // charts, or an open's first step is under way: close once it ends.
+        // A refresh needs no waiting for: the shut-down stops its statements,
+        // also one waiting for a lock.
         FCloseWhenIdle = true;
         AEvent->ignore();
         return;
@@ -368,10 +385,6 @@ void TfrmTSRMain::FormClose()
     TTSRGuard::Run(this, QStringLiteral("ShutDownMain"), [this] { ShutDownMain(); });
 }
 
-void TfrmTSRMain::FormDestroy()
-{
-}
-
 void TfrmTSRMain::ShutDownMain()
 {
     if (FShutDown)
@@ -392,17 +405,8 @@ void TfrmTSRMain::ShutDownMain()
                               QStringLiteral("The window positions could not be written."), error,
                               App->FormPosFile());
         StoreUISettings();
-        delete App;
-        App = nullptr;
+        App->SaveForExit();
     }
-    if (FMainMenu)
-        FMainMenu->SetLRDatabase(nullptr);
-    delete FLrDatabase;
-    FLrDatabase = nullptr;
-    if (FMainMenu)
-        FMainMenu->SetChartManager(nullptr);
-    delete FChartMan;
-    FChartMan = nullptr;
 }
 
 void TfrmTSRMain::StoreUISettings()
@@ -499,10 +503,16 @@ TfrmTSRMain::TBusyScope::~TBusyScope()
 {
     --FWindow->FBusyCount;
     FWindow->UpdateListCommands();
-    if (FWindow->FBusyCount == 0 && FWindow->FCloseWhenIdle) {
-        FWindow->FCloseWhenIdle = false;
-        QMetaObject::invokeMethod(FWindow, &QWidget::close, Qt::QueuedConnection);
-    }
+    FWindow->CloseIfAsked();
+}
+
+void TfrmTSRMain::CloseIfAsked()
+{
+    if (FBusyCount > 0 || FOpenBlocking || !FCloseWhenIdle)
+        return;
+    FCloseWhenIdle = false;
+    // Once the handler that held the window open has returned.
+    QMetaObject::invokeMethod(this, &QWidget::close, Qt::QueuedConnection);
 }
 
 void TfrmTSRMain::UpdateListCommands()

@@ -280,8 +280,16 @@ public:
     void DoStartupActions();
     void CreateMainMenu();
     void ResetActiveTabs();
+    // Saves what the program keeps and stops all work of the window, once.
+    // The application object, the database and the chart manager stay alive
+    // until the window is freed: a handler that showed a box when a quit
+    // closed the window still holds them when the box returns.
     void ShutDownMain();
     void StoreUISettings();
+    // True once the window has closed. A handler that ran a nested loop (a
+    // message box, a file dialog) asks this before it goes on: after a close
+    // nothing is saved, opened or shown any more.
+    bool ShuttingDown() const { return FShutDown; }
 
     // Runs |AWork| once after |AMilliseconds| on the main thread, unless the
     // window shuts down first: every delayed piece of work goes through here.
@@ -313,8 +321,10 @@ public:
     void FinishOpenCatalogFile(const QString &APath, TTSRDatabaseOpenResult AResult);
     void BrowseOpenCatalog();
     void CloseCatalog();
-    // After an open that failed and left no catalog open: the view stays, but
-    // shows what it shows without a catalog, so nothing stale can be exported.
+    // The welcome view with the recent lists read anew, as after a close.
+    void ShowWelcomeView();
+    // Sets the statistics back to what they show without a catalog, so that
+    // nothing of a catalog that is no longer open can be exported.
     void EmptyCatalogView();
     void LoadRecentItemsUI();
     void SetRecentLabel(QLabel *ALabel, const QString &AText, bool AOwnList);
@@ -502,6 +512,12 @@ private:
     std::vector<QPointer<QTimer>> FDeferred;
     int FBusyCount = 0;
     bool FCloseWhenIdle = false;
+    // Closes the window now that nothing holds it open any more, when a close
+    // was asked for meanwhile.
+    void CloseIfAsked();
+    // While an open runs its first step on this thread (it may wait up to 3 s
+    // for another program's lock), a close request is kept for its end.
+    bool FOpenBlocking = false;
 };
 
 // The one main window of the process, or nullptr.
