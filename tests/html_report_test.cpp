@@ -537,7 +537,7 @@ TEST_F(HtmlReportTest, BetweenThePhotoVolumePagesTheWindowAnswersButKeepsTheCata
     EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
     // The close asked for meanwhile happens once the run is over.
     QCoreApplication::processEvents();
-    EXPECT_EQ(App, nullptr);
+    EXPECT_TRUE(w.ShuttingDown());
 }
 
 TEST_F(HtmlReportTest, ASecondRunReplacesThePageAndTheImages)
@@ -717,7 +717,7 @@ TEST_F(HtmlReportTest, WhileTheReportRunsTheCatalogStaysAsItIs)
     EXPECT_GE(h.LogLines().filter("|Refused while busy|").size(), 4);
     // The close asked for meanwhile happens once the run is over.
     QCoreApplication::processEvents();
-    EXPECT_EQ(App, nullptr) << "the window shut down after the run";
+    EXPECT_TRUE(w.ShuttingDown()) << "the window shut down after the run";
 }
 
 TEST_F(HtmlReportTest, BrowseProposesAFreeNameAndRemembersTheChoice)

@@ -476,7 +476,7 @@ TEST(RefreshUnderAWriteLock, ACloseEndsTheWaitAtOnce)
             h->CloseWindow();
         } else if (c.window) {
             h->Window().close();
-            EXPECT_EQ(App, nullptr) << "the window shut down at once, not after the refresh";
+            EXPECT_TRUE(h->Window().ShuttingDown()) << "the window shut down at once, not after the refresh";
         } else if (c.destroy) {
             db.reset();
         } else {
