@@ -4,6 +4,7 @@
 
 #include "TSR.App.h"
 #include "TSR.Charts.h"
+#include "TSR.Controls.h"
 #include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.Menus.h"
@@ -19,6 +20,13 @@
 #include <QTabWidget>
 
 #include <exception>
+
+namespace {
+
+// The rank colour a top-three label stands for, as the design gives it.
+constexpr char kRankColor[] = "rankColor";
+
+} // namespace
 
 void TfrmTSRMain::RefreshCatalogData()
 {
@@ -91,10 +99,29 @@ void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb ACo
     if (ANumbered) {
         if (ARank < AItemCount && ASeries)
             ASeries->AddSlice(ACount, TopItemSliceText(AName, ACount, total), AColor);
-        ALabel->setStyleSheet(QStringLiteral("color: #%1;").arg(AColor & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+        ALabel->setProperty(kRankColor, QVariant::fromValue<uint>(AColor));
+        ShowRankColor(ALabel);
     } else {
         ALabel->setStyleSheet(QString());
     }
+}
+
+void TfrmTSRMain::ShowRankColor(QLabel *ALabel)
+{
+    // The rank colour's own hue, in the shade that reads on what the label
+    // lies on in the current theme; the pie keeps the colour as it is.
+    const QRgb shown = ReadableTextColor(ALabel, ALabel->property(kRankColor).toUInt());
+    ALabel->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgb(shown).name()));
+}
+
+void TfrmTSRMain::UpdateRankColors()
+{
+    for (QLabel *label : {lblCameraSummaryPopular1, lblCameraSummaryPopular2, lblCameraSummaryPopular3,
+                          lblLensSummaryPopular1, lblLensSummaryPopular2, lblLensSummaryPopular3,
+                          lblFileSummaryPopular1, lblFileSummaryPopular2, lblFileSummaryPopular3})
+        // Only a label that shows a rank colour now (none before a catalog).
+        if (label && !label->styleSheet().isEmpty() && label->property(kRankColor).isValid())
+            ShowRankColor(label);
 }
 
 namespace {

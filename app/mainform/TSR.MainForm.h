@@ -334,6 +334,10 @@ public:
     void FillSummaryTabs();
     void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
                     int AItemCount, TChart *ASeries);
+    // Draws a top-three label in its rank colour as the current theme reads it.
+    void ShowRankColor(QLabel *ALabel);
+    // Again for every top-three label that shows its rank colour, after a theme change.
+    void UpdateRankColors();
     void cboCameraUsageItemsChange();
     void cboLensUsageItemsChange();
     void cboFileUsageItemsChange();

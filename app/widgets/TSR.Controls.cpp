@@ -10,6 +10,7 @@
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 
+#include <QApplication>
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
@@ -451,4 +452,19 @@ bool TTSRDatePicker::eventFilter(QObject *AWatched, QEvent *AEvent)
         return true;
     }
     return QDateEdit::eventFilter(AWatched, AEvent);
+}
+
+QColor BackdropColor(const QWidget *AWidget)
+{
+    for (const QWidget *w = AWidget; w; w = w->parentWidget()) {
+        const QColor color = w->palette().color(w->backgroundRole());
+        if ((w->isWindow() || w->autoFillBackground()) && color.alpha() == 255)
+            return color;
+    }
+    return QApplication::palette().color(QPalette::Window);
+}
+
+QRgb ReadableTextColor(const QWidget *AWidget, QRgb AColor)
+{
+    return ReadableColor(AColor, BackdropColor(AWidget).rgb(), 4.5);
 }

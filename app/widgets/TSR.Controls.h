@@ -8,6 +8,7 @@
 #include <QLocale>
 #include <QRgb>
 #include <QString>
+#include <QWidget>
 
 // A combo box of opaque colours, each shown as a swatch with its name.
 class TTSRColorComboBox : public QComboBox
@@ -75,3 +76,13 @@ private:
 
     bool FTyping = false;
 };
+
+// The colour that shows behind |AWidget|: that of the nearest widget, itself
+// or one below it, that paints a background of its own; in the end that of its
+// window.
+QColor BackdropColor(const QWidget *AWidget);
+
+// A colour a design fixes for a text (the rank colours, a link), as |AWidget|
+// draws it: the shade of its hue that reads (4.5:1) on what shows behind the
+// widget in the current theme.
+QRgb ReadableTextColor(const QWidget *AWidget, QRgb AColor);
