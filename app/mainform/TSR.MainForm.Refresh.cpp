@@ -83,6 +83,23 @@ void TfrmTSRMain::SetRefreshing(bool AValue)
     else
         QApplication::restoreOverrideCursor();
     prgRefreshBusy->setVisible(AValue);
+    // The figures on show are those of the filter before; a refresh that
+    // takes more than a moment says so over them (over the welcome view for
+    // an open started there).
+    if (AValue) {
+        if (!covRefreshing) {
+            covRefreshing = new TTSRBusyCover(this);
+            covRefreshing->setObjectName(QStringLiteral("covRefreshing"));
+        }
+        covRefreshing->Start(FDisplayMode == TTSRDisplayMode::CatalogView   ? static_cast<QWidget *>(tbcMain)
+                             : FDisplayMode == TTSRDisplayMode::FilterView ? layContentFilter
+                                                                           : layContentWelcome);
+    } else if (covRefreshing) {
+        if (FShutDown)
+            covRefreshing->Cancel();
+        else
+            covRefreshing->Stop();
+    }
     UpdateListCommands();
     // Filter input waits for the rows of the running refresh.
     for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
