@@ -142,10 +142,11 @@ QString MakeStyleSheet(const TColors &C)
         " background: @base; }"
         "QCheckBox::indicator:checked:disabled, QAbstractItemView::indicator:checked:disabled {"
         " background: @disabled; image: url(@disabledMark); }"
-        // The platform style draws a scroll-bar handle in nearly the groove's
-        // colour: a flat groove of the window colour with a grey handle that
-        // stands out from it. Without arrow buttons, as the handle and a
-        // click in the groove do what they did.
+        // The platform style draws a scroll-bar handle in nearly its groove's
+        // colour. Here the groove is flat in the window colour and the handle
+        // a grey at 3:1 on it. A style-sheet scroll bar would need arrow
+        // images of its own, so it has no arrow buttons; a drag, a click in
+        // the groove, the wheel and the keys scroll as before.
         "QScrollBar:vertical { background: @groove; width: 14px; margin: 0; border: none; }"
         "QScrollBar:horizontal { background: @groove; height: 14px; margin: 0; border: none; }"
         "QScrollBar::handle { background: @handle; border: none; border-radius: 4px; }"
