@@ -4,6 +4,7 @@
 #include <QBarCategoryAxis>
 #include <QChart>
 #include <QChartView>
+#include <QColor>
 #include <QCoreApplication>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
@@ -28,6 +29,7 @@
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
 #include "TSR.StatsFormat.h"
+#include "ZEB.ColorUtils.h"
 #include "ZEB.Files.h"
 
 namespace {
@@ -93,7 +95,11 @@ TEST(SummaryTabs, TopThreeWithSharesAndGaps)
     EXPECT_EQ(w.lblCameraSummaryPopular2->text(), "2. B (40%)");
     EXPECT_EQ(w.lblCameraSummaryPopular3->text(), "3. N/A");
     EXPECT_EQ(w.lblCameraDetailsPopular1->text(), "A (60%)");
-    EXPECT_TRUE(w.lblCameraSummaryPopular1->styleSheet().contains("#5da5a1"));
+    // The first rank's colour, in its shade that reads on the window (the pie keeps it as it is).
+    const QString rankShade =
+        QColor::fromRgb(ReadableColor(0xFF5DA5A1u, w.palette().color(QPalette::Window).rgb(), 4.5)).name();
+    EXPECT_TRUE(w.lblCameraSummaryPopular1->styleSheet().contains(rankShade))
+        << w.lblCameraSummaryPopular1->styleSheet().toStdString() << " lacks " << rankShade.toStdString();
     EXPECT_TRUE(w.lblCameraDetailsPopular1->styleSheet().isEmpty()) << "the style decides its colour";
     ASSERT_EQ(w.chtCameraSummary->SliceCount(), 2);
     EXPECT_EQ(SliceLabels(w.chtCameraSummary), (QStringList{"A (60%)", "B (40%)"}));

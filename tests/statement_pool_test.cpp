@@ -1,8 +1,9 @@
 // The statements of a refresh run at once, each on a connection of its own:
 // the lists equal those of the statements run one after another, a newer
 // refresh or a close drops an older one's rows, and nothing runs on after a close.
-// While a refresh runs, the commands that read the lists wait for it; another
-// program's write lock is told in the user's words and a close ends the wait.
+// While a refresh runs, the commands that read the lists wait for it and the
+// view says that its figures are being replaced; another program's write lock
+// is told in the user's words and a close ends the wait.
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
@@ -14,6 +15,10 @@
 #include <QPlainTextEdit>
 #include <QFileInfo>
 #include <QAbstractButton>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -24,13 +29,17 @@
 #include "CatalogWindowHarness.h"
 #include "TSR.App.h"
 #include "TSR.Charts.h"
+#include "TSR.Controls.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
+#include "TSR.Settings.h"
 #include "TSR.Types.h"
+#include "ZEB.ColorUtils.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -620,4 +629,113 @@ TEST(RefreshHeldRunning, TheCommandsThatReadTheListsWaitForItsHandOver)
         }
     }
     EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+}
+
+namespace {
+
+// The strongest contrast of any pixel of |AImage| outside |AExcept| against
+// the colour most of it has: how clearly the figures on show read.
+double SharpestContrast(const QImage &AImage, const QRect &AExcept)
+{
+    QHash<QRgb, int> counts;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            ++counts[AImage.pixel(x, y) | 0xFF000000u];
+    const QRgb background = std::max_element(counts.cbegin(), counts.cend()).key();
+    double best = 1;
+    for (int y = 0; y < AImage.height(); ++y)
+        for (int x = 0; x < AImage.width(); ++x)
+            if (!AExcept.contains(x, y))
+                best = std::max(best, ContrastRatio(AImage.pixel(x, y), background));
+    return best;
+}
+
+QImage GrabView(QWidget *AView)
+{
+    return AView->grab().toImage();
+}
+
+} // namespace
+
+TEST(RefreshHeldRunning, TheStatisticsShowThatTheirFiguresAreBeingReplacedUntilTheHandOver)
+{
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    for (const bool close : {false, true}) {
+        SCOPED_TRACE(close ? "the window closed while the refresh is held" : "the refresh handed over");
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        App->Settings()->SetShowAnimations(false);
+        w.resize(1100, 760);
+        w.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        w.LrDatabase()->SetBusyTimeout(kWaitForever);
+        w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w);
+        ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+        ProcessEventsFor(50);
+        const double sharpBefore = SharpestContrast(GrabView(w.tbcMain), QRect());
+        EXPECT_GT(sharpBefore, 7.0);
+        {
+            // Another program's lock holds the statements of the new filter.
+            TWriteLockHolder lock(catalog.Path());
+            ASSERT_TRUE(lock.Locked());
+            FilterTo2019(w);
+            ASSERT_TRUE(w.Busy());
+            TTSRBusyCover *cover = w.covRefreshing;
+            ASSERT_NE(cover, nullptr);
+            EXPECT_TRUE(cover->isHidden()) << "a refresh of a moment shows nothing";
+            ProcessEventsFor(600);
+            ASSERT_TRUE(w.Busy()) << "the lock holds the refresh";
+            EXPECT_EQ(cover->View(), w.tbcMain);
+            EXPECT_TRUE(cover->isVisible());
+            EXPECT_EQ(cover->geometry(), w.tbcMain->rect()) << "over all of the statistics";
+            EXPECT_TRUE(cover->BusyBar()->isVisible());
+            // Dimmed: the figures under it read far less sharply than before.
+            EXPECT_LT(SharpestContrast(GrabView(w.tbcMain), cover->BusyBar()->geometry().adjusted(-2, -2, 2, 2)), 3.0);
+            if (close) {
+                w.close();
+                EXPECT_TRUE(cover->isHidden());
+                EXPECT_FALSE(cover->Pending()) << "nothing of it runs on after the close";
+                lock.Release();
+                ProcessEventsFor(100);
+                EXPECT_TRUE(cover->isHidden());
+                continue;
+            }
+        }
+        WaitForRefresh(w);
+        ProcessEventsFor(20);
+        ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+        EXPECT_EQ(w.lblCameraSummaryTotal->text(), "1") << "the figures of the new filter";
+        EXPECT_TRUE(w.covRefreshing->isHidden()) << "gone with the hand-over";
+        EXPECT_FALSE(w.covRefreshing->Pending());
+        EXPECT_GT(SharpestContrast(GrabView(w.tbcMain), QRect()), 7.0) << "the figures read sharply again";
+    }
+}
+
+TEST(RefreshHeldRunning, AnOpenFromTheWelcomeViewArmsTheSameSignOverIt)
+{
+    // The open's first reads run in the window's own thread, so a lock would
+    // hold the window itself rather than the open's statements: the sign is
+    // seen armed over the welcome view while those statements run, and gone
+    // after the refresh that follows has handed over.
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->Settings()->SetShowAnimations(false);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+    w.OpenCatalogFile(catalog.Path());
+    ASSERT_TRUE(w.Busy());
+    ASSERT_NE(w.covRefreshing, nullptr);
+    EXPECT_EQ(w.covRefreshing->View(), w.layContentWelcome);
+    EXPECT_TRUE(w.covRefreshing->Pending());
+    WaitForRefresh(w);
+    ProcessEventsFor(20);
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+    EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+    EXPECT_TRUE(w.covRefreshing->isHidden());
+    EXPECT_FALSE(w.covRefreshing->Pending());
 }

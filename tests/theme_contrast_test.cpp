@@ -1,7 +1,8 @@
 // Every colour theme keeps its texts readable and its controls and chart
 // marks visible: check boxes, chart texts and lines, the welcome view's blue
-// texts and the calendar's weekend days, measured as WCAG 2 contrast ratios
-// on what the widgets draw.
+// texts and its notes of empty lists, the calendar's weekend days, the texts
+// in fixed colours (ranks, the About link), scroll-bar handles and menu
+// separators, measured as WCAG 2 contrast ratios on what the widgets draw.
 #include <QAction>
 #include <QBarSeries>
 #include <QBarSet>
@@ -17,10 +18,15 @@
 #include <QLabel>
 #include <QLegend>
 #include <QLineSeries>
+#include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPainter>
+#include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyleOptionSlider>
 #include <QStyleOptionViewItem>
 #include <QStyledItemDelegate>
 #include <QTextCharFormat>
@@ -31,10 +37,12 @@
 #include <gtest/gtest.h>
 
 #include "CatalogWindowHarness.h"
+#include "TSR.AboutForm.h"
 #include "TSR.App.h"
 #include "TSR.Charts.h"
 #include "TSR.ChartManager.h"
 #include "TSR.MainForm.h"
+#include "TSR.StatsFormat.h"
 #include "TSR.StyleBooks.h"
 #include "ZEB.ColorUtils.h"
 
@@ -456,4 +464,194 @@ TEST_F(ThemeContrast, ChartsWelcomeTextsAndCalendarReadInEveryTheme)
             ExpectChartReadable(chart, GrabOver(w, chart));
         }
     }
+}
+
+namespace {
+
+// A scroll bar whose option builder is open to the test.
+class TOpenScrollBar : public QScrollBar
+{
+public:
+    TOpenScrollBar()
+        : QScrollBar(Qt::Vertical)
+    {
+    }
+    using QScrollBar::initStyleOption;
+};
+
+// The colours of a scroll bar as drawn: the handle (the middle of the slider,
+// clear of its rounded ends and its margins) and the groove below it.
+struct TDrawnScrollBar
+{
+    QRgb Handle = 0;
+    QRgb Groove = 0;
+};
+
+TDrawnScrollBar DrawScrollBar(TOpenScrollBar *ABar)
+{
+    QStyleOptionSlider option;
+    ABar->initStyleOption(&option);
+    const QRect slider = ABar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, ABar);
+    const QRect page = ABar->style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarAddPage, ABar);
+    EXPECT_TRUE(slider.height() > 12 && page.height() > 12) << "a long content: handle and groove both in sight";
+    const QImage image = ABar->grab().toImage();
+    TDrawnScrollBar drawn;
+    drawn.Handle = MostCommonColor(image, QRect(slider.center().x() - 1, slider.top() + 6, 3, slider.height() - 12));
+    drawn.Groove = MostCommonColor(image, page.adjusted(0, 4, 0, -4));
+    return drawn;
+}
+
+// The strongest contrast any pixel of |ARect| has against |ABackground|.
+double StrongestContrast(const QImage &AImage, const QRect &ARect, QRgb ABackground)
+{
+    double best = 1;
+    const QRect area = ARect.intersected(AImage.rect());
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, ContrastRatio(AImage.pixel(x, y), ABackground));
+    return best;
+}
+
+// The hue of a colour in degrees.
+int Hue(QRgb AColor)
+{
+    return QColor::fromRgb(AColor).hslHue();
+}
+
+} // namespace
+
+TEST_F(ThemeContrast, ScrollBarHandlesAndMenuSeparatorsStandOutInEveryTheme)
+{
+    for (const TTheme &theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        theme.book().Apply();
+
+        // A long list and a long memo (the Diagnostics window's log), scrolled
+        // to their start: the handle against the groove beside it.
+        QListWidget list;
+        for (int i = 0; i < 200; ++i)
+            list.addItem(QStringLiteral("Entry %1").arg(i));
+        QPlainTextEdit memo;
+        QStringList lines;
+        for (int i = 0; i < 200; ++i)
+            lines << QStringLiteral("Log line %1").arg(i);
+        memo.setPlainText(lines.join(QLatin1Char('\n')));
+        memo.moveCursor(QTextCursor::Start);
+        for (QAbstractScrollArea *area : {static_cast<QAbstractScrollArea *>(&list), static_cast<QAbstractScrollArea *>(&memo)}) {
+            SCOPED_TRACE(area == &list ? "list" : "memo");
+            auto *bar = new TOpenScrollBar;
+            area->setVerticalScrollBar(bar);
+            area->resize(260, 220);
+            area->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(area));
+            ProcessEvents();
+            ASSERT_TRUE(bar->isVisible());
+            const TDrawnScrollBar drawn = DrawScrollBar(bar);
+            EXPECT_GE(ContrastRatio(drawn.Handle, drawn.Groove), kControl)
+                << "handle " << Hex(drawn.Handle).toStdString() << " on groove " << Hex(drawn.Groove).toStdString();
+            area->hide();
+        }
+
+        // A menu's dividing line against the menu.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Open Catalog..."));
+        QAction *separator = menu.addSeparator();
+        menu.addAction(QStringLiteral("Close Catalog"));
+        menu.popup(QPoint(40, 40));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&menu));
+        ProcessEvents();
+        const QImage image = menu.grab().toImage();
+        const QRgb background = MostCommonColor(image, image.rect());
+        const QRect line = menu.actionGeometry(separator);
+        ASSERT_TRUE(line.isValid());
+        EXPECT_GE(StrongestContrast(image, line.adjusted(12, 0, -12, 0), background), kControl)
+            << "separator on " << Hex(background).toStdString();
+        menu.close();
+    }
+}
+
+TEST_F(ThemeContrast, EmptyListNotesRanksAndTheAboutLinkReadInEveryTheme)
+{
+    FixtureCatalog catalog;
+    const int lens = catalog.AddLens(QStringLiteral("Lens 35"));
+    for (int i = 0; i < 4; ++i)
+        AddPhotos(catalog, PhotoBatch().Count(4 + i).Camera(catalog.AddCamera(QStringLiteral("Camera %1").arg(i + 1))).Lens(lens));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    App->Settings()->SetShowAnimations(false);
+    w.resize(1100, 760);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+
+    const struct {
+        QLabel *label;
+        QRgb color;
+    } ranks[] = {
+        {w.lblCameraSummaryPopular1, TopItemColors[0]}, {w.lblCameraSummaryPopular2, TopItemColors[1]},
+        {w.lblCameraSummaryPopular3, TopItemColors[2]}, {w.lblLensSummaryPopular1, TopItemColors[0]},
+        {w.lblLensSummaryPopular2, TopItemColors[1]},   {w.lblLensSummaryPopular3, TopItemColors[2]},
+        {w.lblFileSummaryPopular1, TopItemColors[0]},   {w.lblFileSummaryPopular2, TopItemColors[1]},
+        {w.lblFileSummaryPopular3, TopItemColors[2]},
+    };
+    const auto expectText = [](const QString &AWhat, QRgb AText, QRgb ABackground) {
+        EXPECT_GE(ContrastRatio(AText, ABackground), kText)
+            << AWhat.toStdString() << " " << Hex(AText).toStdString() << " on " << Hex(ABackground).toStdString();
+    };
+    for (const bool open : {false, true}) {
+        for (const TTheme &theme : kThemes) {
+            SCOPED_TRACE(std::string(theme.name) + (open ? ", catalog open" : ", welcome view"));
+            // With a catalog open the theme changes under labels already coloured.
+            w.findChild<QAction *>(QString::fromLatin1(theme.menuItem))->trigger();
+            ProcessEvents();
+            if (!open) {
+                // Both recent lists are empty and say so: information, read as any text.
+                for (QLabel *label : {w.lblWelcomeRecent1, w.lblWelcomeRecentLR1}) {
+                    ASSERT_EQ(label->text(), "(No Recent Catalogs)") << label->objectName().toStdString();
+                    const QRgb text = label->palette().color(label->isEnabled() ? QPalette::Active : QPalette::Disabled,
+                                                             label->foregroundRole()).rgb();
+                    expectText(label->objectName(), text,
+                               MostCommonColor(GrabOver(w, label), QRect(QPoint(0, 0), label->size())));
+                }
+                // The search fields' hint on the field.
+                const QPalette field = w.srchbxCameras->palette();
+                expectText(QStringLiteral("search hint"), field.color(QPalette::PlaceholderText).rgb(),
+                           field.color(QPalette::Base).rgb());
+
+                // The About window's link, deep sky blue in a shade that reads.
+                TfrmTSRAbout about;
+                about.show();
+                ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+                ProcessEvents();
+                QLabel *link = about.lblAppWebsite;
+                const QRgb text = link->palette().color(link->foregroundRole()).rgb();
+                expectText(QStringLiteral("link"), text,
+                           MostCommonColor(about.grab(QRect(link->mapTo(&about, QPoint(0, 0)), link->size())).toImage(),
+                                           QRect(QPoint(0, 0), link->size())));
+                EXPECT_NEAR(Hue(text), Hue(0xFF00BFFFu), 2) << Hex(text).toStdString();
+                about.close();
+                continue;
+            }
+            ShowTabOf(w.lblCameraSummaryPopular1);
+            ProcessEvents();
+            for (const auto &rank : ranks) {
+                const QRgb text = rank.label->palette().color(rank.label->foregroundRole()).rgb();
+                expectText(rank.label->objectName(), text,
+                           MostCommonColor(GrabOver(w, rank.label), QRect(QPoint(0, 0), rank.label->size())));
+                // The rank's own hue, only lighter or darker.
+                EXPECT_NEAR(Hue(text), Hue(rank.color), 2)
+                    << rank.label->objectName().toStdString() << " " << Hex(text).toStdString();
+            }
+        }
+        if (!open) {
+            w.OpenCatalogFile(catalog.Path());
+            WaitForRefresh(w);
+            ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+            ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+        }
+    }
+    // The pie keeps the rank colours as they are, in their order.
+    ASSERT_EQ(w.chtCameraSummary->SliceCount(), 3);
+    for (int rank = 0; rank < 3; ++rank)
+        EXPECT_EQ(w.chtCameraSummary->SliceColor(rank), TopItemColors[rank]);
 }

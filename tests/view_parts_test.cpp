@@ -1,13 +1,15 @@
 // The pieces the main window's views stand on: the slide animation, the view
-// container, the remembered file dialog, the colour box.
+// container, the busy cover, the remembered file dialog, the colour box.
 #include "PlatformFakes.h"
 #include "TSR.Animations.h"
 #include "TSR.Controls.h"
 #include "TSR.FileDialog.h"
 #include "TSR.ViewContainer.h"
 
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -78,6 +80,66 @@ TEST(ViewContainer, AlignedViewsFillItAndFreeViewsStay)
     EXPECT_EQ(b->geometry(), QRect(300, 0, 300, 200));
     container.SetAligned(b, true);
     EXPECT_EQ(b->geometry(), QRect(0, 0, 500, 400));
+}
+
+TEST(BusyCover, ComesAfterItsDelayOverItsViewAndGoesWithTheWorkItsEnd)
+{
+    constexpr int kDelay = 40;
+    QWidget window;
+    window.resize(400, 300);
+    auto *first = new QWidget(&window);
+    first->setGeometry(0, 0, 400, 150);
+    auto *second = new QPushButton(QStringLiteral("Under the cover"), &window);
+    second->setGeometry(0, 150, 400, 150);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    auto *cover = new TTSRBusyCover(&window, kDelay);
+
+    // Work that ends before the delay shows nothing.
+    cover->Start(first);
+    EXPECT_TRUE(cover->Pending());
+    cover->Stop();
+    QTest::qWait(3 * kDelay);
+    EXPECT_TRUE(cover->isHidden());
+    EXPECT_FALSE(cover->Pending());
+
+    // Longer work: over the whole view, following its size.
+    cover->Start(first);
+    EXPECT_TRUE(cover->isHidden()) << "not before the delay";
+    QTest::qWait(3 * kDelay);
+    ASSERT_TRUE(cover->isVisible());
+    EXPECT_EQ(cover->parentWidget(), first);
+    EXPECT_EQ(cover->geometry(), first->rect());
+    first->resize(380, 140);
+    EXPECT_EQ(cover->geometry(), QRect(0, 0, 380, 140));
+
+    // Work that hands over to the next within one event (an open to its
+    // refresh) keeps the cover on, over the view of the next.
+    cover->Stop();
+    cover->Start(second);
+    QTest::qWait(3 * kDelay);
+    ASSERT_TRUE(cover->isVisible());
+    EXPECT_EQ(cover->View(), second);
+    EXPECT_EQ(cover->geometry(), second->rect());
+    // Clicks reach the view below it.
+    QSignalSpy clicks(second, &QPushButton::clicked);
+    QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, second->geometry().center());
+    EXPECT_EQ(clicks.count(), 1);
+
+    // The end: gone once the current event is handled.
+    cover->Stop();
+    EXPECT_TRUE(cover->isVisible());
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(cover->isHidden());
+    EXPECT_FALSE(cover->Pending());
+
+    // Cancel ends a pending delay at once.
+    cover->Start(first);
+    cover->Cancel();
+    EXPECT_FALSE(cover->Pending());
+    QTest::qWait(3 * kDelay);
+    EXPECT_TRUE(cover->isHidden());
 }
 
 TEST(FileDialog, FilterTextsBecomeQtFilters)

@@ -4,6 +4,7 @@
 
 #include "TSR.App.h"
 #include "TSR.Charts.h"
+#include "TSR.Controls.h"
 #include "TSR.Guard.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.Menus.h"
@@ -19,6 +20,13 @@
 #include <QTabWidget>
 
 #include <exception>
+
+namespace {
+
+// The rank colour a top-three label stands for, as the design gives it.
+constexpr char kRankColor[] = "rankColor";
+
+} // namespace
 
 void TfrmTSRMain::RefreshCatalogData()
 {
@@ -77,6 +85,23 @@ void TfrmTSRMain::SetRefreshing(bool AValue)
     else
         QApplication::restoreOverrideCursor();
     prgRefreshBusy->setVisible(AValue);
+    // The figures on show are those of the filter before; a refresh that
+    // takes more than a moment says so over them (over the welcome view for
+    // an open started there).
+    if (AValue) {
+        if (!covRefreshing) {
+            covRefreshing = new TTSRBusyCover(this);
+            covRefreshing->setObjectName(QStringLiteral("covRefreshing"));
+        }
+        covRefreshing->Start(FDisplayMode == TTSRDisplayMode::CatalogView   ? static_cast<QWidget *>(tbcMain)
+                             : FDisplayMode == TTSRDisplayMode::FilterView ? layContentFilter
+                                                                           : layContentWelcome);
+    } else if (covRefreshing) {
+        if (FShutDown)
+            covRefreshing->Cancel();
+        else
+            covRefreshing->Stop();
+    }
     UpdateListCommands();
     // Filter input waits for the rows of the running refresh.
     for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
@@ -93,10 +118,29 @@ void TfrmTSRMain::SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb ACo
     if (ANumbered) {
         if (ARank < AItemCount && ASeries)
             ASeries->AddSlice(ACount, TopItemSliceText(AName, ACount, total), AColor);
-        ALabel->setStyleSheet(QStringLiteral("color: #%1;").arg(AColor & 0xFFFFFF, 6, 16, QLatin1Char('0')));
+        ALabel->setProperty(kRankColor, QVariant::fromValue<uint>(AColor));
+        ShowRankColor(ALabel);
     } else {
         ALabel->setStyleSheet(QString());
     }
+}
+
+void TfrmTSRMain::ShowRankColor(QLabel *ALabel)
+{
+    // The rank colour's own hue, in the shade that reads on what the label
+    // lies on in the current theme; the pie keeps the colour as it is.
+    const QRgb shown = ReadableTextColor(ALabel, ALabel->property(kRankColor).toUInt());
+    ALabel->setStyleSheet(QStringLiteral("color: %1;").arg(QColor::fromRgb(shown).name()));
+}
+
+void TfrmTSRMain::UpdateRankColors()
+{
+    for (QLabel *label : {lblCameraSummaryPopular1, lblCameraSummaryPopular2, lblCameraSummaryPopular3,
+                          lblLensSummaryPopular1, lblLensSummaryPopular2, lblLensSummaryPopular3,
+                          lblFileSummaryPopular1, lblFileSummaryPopular2, lblFileSummaryPopular3})
+        // Only a label that shows a rank colour now (none before a catalog).
+        if (label && !label->styleSheet().isEmpty() && label->property(kRankColor).isValid())
+            ShowRankColor(label);
 }
 
 namespace {

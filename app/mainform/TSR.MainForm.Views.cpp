@@ -249,6 +249,8 @@ void TfrmTSRMain::UpdateThemeKind()
     // Widgets that keep a palette of their own take the new one now.
     style()->unpolish(this);
     style()->polish(this);
+    // The rank colours' readable shades depend on the theme's colours.
+    UpdateRankColors();
     update();
     AnimateAppName();
     if (App)

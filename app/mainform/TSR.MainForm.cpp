@@ -555,6 +555,8 @@ void TfrmTSRMain::StartDeferred(int AMilliseconds, std::function<void()> AWork)
 void TfrmTSRMain::CancelDeferredWork()
 {
     timerDelayLoad->stop();
+    if (covRefreshing)
+        covRefreshing->Cancel();
     for (const QPointer<QTimer> &timer : FDeferred)
         if (timer) {
             timer->stop();

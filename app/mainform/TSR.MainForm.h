@@ -47,6 +47,7 @@ class TColorAnimation;
 class TRotationAnimation;
 class TRotatingImage;
 class TTSRColorComboBox;
+class TTSRBusyCover;
 class TTSRFileDialog;
 class TLrDatabase;
 class TDropTarget;
@@ -133,6 +134,9 @@ public:
     QLabel *lblFiltered = nullptr;
     QPushButton *btnFilterGear = nullptr;
     QProgressBar *prgRefreshBusy = nullptr;
+    // Over the statistics (or the view an open starts from) while a refresh
+    // that has run for a moment is under way; made with the first refresh.
+    TTSRBusyCover *covRefreshing = nullptr;
     QTabWidget *tbcMain = nullptr;
     QWidget *tiOverview = nullptr, *tiCameras = nullptr, *tiLenses = nullptr, *tiFiles = nullptr,
             *tiReport = nullptr;
@@ -344,6 +348,10 @@ public:
     void FillSummaryTabs();
     void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
                     int AItemCount, TChart *ASeries);
+    // Draws a top-three label in its rank colour as the current theme reads it.
+    void ShowRankColor(QLabel *ALabel);
+    // Again for every top-three label that shows its rank colour, after a theme change.
+    void UpdateRankColors();
     void cboCameraUsageItemsChange();
     void cboLensUsageItemsChange();
     void cboFileUsageItemsChange();

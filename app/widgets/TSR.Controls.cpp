@@ -10,9 +10,12 @@
 #include <QSignalBlocker>
 #include <QTextCharFormat>
 
+#include <QApplication>
 #include <QColor>
 #include <QPainter>
 #include <QPixmap>
+#include <QProgressBar>
+#include <QVBoxLayout>
 
 #include "ZEB.ColorUtils.h"
 
@@ -451,4 +454,116 @@ bool TTSRDatePicker::eventFilter(QObject *AWatched, QEvent *AEvent)
         return true;
     }
     return QDateEdit::eventFilter(AWatched, AEvent);
+}
+
+QColor BackdropColor(const QWidget *AWidget)
+{
+    for (const QWidget *w = AWidget; w; w = w->parentWidget()) {
+        const QColor color = w->palette().color(w->backgroundRole());
+        if ((w->isWindow() || w->autoFillBackground()) && color.alpha() == 255)
+            return color;
+    }
+    return QApplication::palette().color(QPalette::Window);
+}
+
+QRgb ReadableTextColor(const QWidget *AWidget, QRgb AColor)
+{
+    return ReadableColor(AColor, BackdropColor(AWidget).rgb(), 4.5);
+}
+
+// ------------------------------------------------------------ TTSRBusyCover
+
+namespace {
+
+// How much of the view's own colour lies over it: enough that its figures
+// plainly read as set aside, not so much that they vanish.
+constexpr int kCoverAlpha = 165;
+
+} // namespace
+
+TTSRBusyCover::TTSRBusyCover(QWidget *AParent, int ADelayMs)
+    : QWidget(AParent)
+    , FBusyBar(new QProgressBar(this))
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+    hide();
+    FBusyBar->setObjectName(QStringLiteral("prgBusyCover"));
+    FBusyBar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    FBusyBar->setRange(0, 0);
+    FBusyBar->setTextVisible(false);
+    FBusyBar->setFixedSize(180, 14);
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(FBusyBar, 0, Qt::AlignCenter);
+    FDelay.setSingleShot(true);
+    FDelay.setInterval(ADelayMs);
+    connect(&FDelay, &QTimer::timeout, this, &TTSRBusyCover::Cover);
+    FEnd.setSingleShot(true);
+    FEnd.setInterval(0);
+    connect(&FEnd, &QTimer::timeout, this, &TTSRBusyCover::Cancel);
+}
+
+void TTSRBusyCover::Start(QWidget *AView)
+{
+    FEnd.stop();
+    if (!isHidden()) {
+        Follow(AView);
+        return;
+    }
+    FView = AView;
+    if (!FDelay.isActive())
+        FDelay.start();
+}
+
+void TTSRBusyCover::Stop()
+{
+    if (!isHidden() || FDelay.isActive())
+        FEnd.start();
+}
+
+void TTSRBusyCover::Cancel()
+{
+    FDelay.stop();
+    FEnd.stop();
+    hide();
+}
+
+void TTSRBusyCover::Cover()
+{
+    if (!FView)
+        return;
+    Follow(FView);
+    show();
+}
+
+void TTSRBusyCover::Follow(QWidget *AView)
+{
+    if (FView && FView != AView)
+        FView->removeEventFilter(this);
+    FView = AView;
+    if (!AView)
+        return;
+    const bool shown = !isHidden();
+    if (parentWidget() != AView) {
+        setParent(AView);
+        setVisible(shown);
+    }
+    AView->installEventFilter(this);
+    setGeometry(AView->rect());
+    raise();
+}
+
+bool TTSRBusyCover::eventFilter(QObject *AWatched, QEvent *AEvent)
+{
+    if (AWatched == FView && AEvent->type() == QEvent::Resize)
+        setGeometry(FView->rect());
+    return false;
+}
+
+void TTSRBusyCover::paintEvent(QPaintEvent *)
+{
+    QColor veil = palette().color(QPalette::Window);
+    veil.setAlpha(kCoverAlpha);
+    QPainter painter(this);
+    painter.fillRect(rect(), veil);
 }

@@ -6,8 +6,13 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QLocale>
+#include <QPointer>
 #include <QRgb>
 #include <QString>
+#include <QTimer>
+#include <QWidget>
+
+class QProgressBar;
 
 // A combo box of opaque colours, each shown as a swatch with its name.
 class TTSRColorComboBox : public QComboBox
@@ -74,4 +79,55 @@ private:
     void DropTyping();
 
     bool FTyping = false;
+};
+
+// The colour that shows behind |AWidget|: that of the nearest widget, itself
+// or one below it, that paints a background of its own; in the end that of its
+// window.
+QColor BackdropColor(const QWidget *AWidget);
+
+// A colour a design fixes for a text (the rank colours, a link), as |AWidget|
+// draws it: the shade of its hue that reads (4.5:1) on what shows behind the
+// widget in the current theme.
+QRgb ReadableTextColor(const QWidget *AWidget, QRgb AColor);
+
+// Says that what a view shows is being replaced: a work that has run longer
+// than a moment dims the view and puts a busy bar over it, until the work
+// ends. The view stays usable below it (clicks pass through).
+class TTSRBusyCover : public QWidget
+{
+    Q_OBJECT
+public:
+    // Shows ADelayMs after Start; both timers are the cover's own, so they
+    // end with the window that holds it.
+    explicit TTSRBusyCover(QWidget *AParent, int ADelayMs = 300);
+
+    // Work on |AView| has begun: the cover comes over it after the delay, or
+    // moves over it at once when it is already shown.
+    void Start(QWidget *AView);
+    // The work has ended: the cover goes once the current event is handled,
+    // so that work that hands over to the next (an open to its refresh) keeps
+    // it in place.
+    void Stop();
+    // Ends everything at once: nothing shows and nothing is pending.
+    void Cancel();
+
+    // The view the cover is put over.
+    QWidget *View() const { return FView; }
+    // A delay or an end is still to come.
+    bool Pending() const { return FDelay.isActive() || FEnd.isActive(); }
+    QProgressBar *BusyBar() const { return FBusyBar; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override;
+    void paintEvent(QPaintEvent *AEvent) override;
+
+private:
+    void Cover();
+    void Follow(QWidget *AView);
+
+    QPointer<QWidget> FView;
+    QProgressBar *FBusyBar;
+    QTimer FDelay;
+    QTimer FEnd;
 };

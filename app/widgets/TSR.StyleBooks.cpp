@@ -5,6 +5,7 @@
 
 #include "ZEB.ColorUtils.h"
 
+#include <initializer_list>
 #include <utility>
 
 namespace {
@@ -25,6 +26,55 @@ struct TColors
     const char *border;
 };
 
+QColor Color(const char *AName)
+{
+    return QColor(QLatin1String(AName));
+}
+
+// The theme's grey for what is not at hand (|C.disabledText|), in the shade
+// that reaches |ARatio| on each of |ABackgrounds|.
+QColor GreyOn(const TColors &C, std::initializer_list<QColor> ABackgrounds, double ARatio)
+{
+    TAlphaColor grey = Color(C.disabledText).rgb();
+    // Twice over: a shade moved for the second background may fall short on
+    // the first when the two lie on different sides of the grey.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QColor &background : ABackgrounds)
+            grey = ReadableColor(grey, background.rgb(), ARatio);
+    return QColor::fromRgb(grey);
+}
+
+// Texts that inform but are no control (a list that says it is empty, a
+// field's hint) are read like any text: 4.5:1 on the colour they lie on.
+QColor InfoGrey(const TColors &C, const char *ABackground)
+{
+    return GreyOn(C, {Color(ABackground)}, 4.5);
+}
+
+// The scroll-bar groove, the handle on it (3:1, a control) and the handle
+// under the mouse or dragged (further off still).
+QColor Groove(const TColors &C)
+{
+    return Color(C.window);
+}
+
+QColor Handle(const TColors &C)
+{
+    return GreyOn(C, {Groove(C)}, 3.0);
+}
+
+QColor ActiveHandle(const TColors &C)
+{
+    return QColor::fromRgb(ReadableColor(Handle(C).rgb(), Groove(C).rgb(), 4.5));
+}
+
+// A menu's dividing line. The platform style paints a menu in the base colour
+// made a little lighter; the line shows on that and on the base colour itself.
+QColor MenuSeparator(const TColors &C)
+{
+    return GreyOn(C, {Color(C.base), Color(C.base).lighter(108)}, 3.0);
+}
+
 QPalette MakePalette(const TColors &C)
 {
     QPalette p;
@@ -35,7 +85,7 @@ QPalette MakePalette(const TColors &C)
     p.setColor(QPalette::AlternateBase, QColor(C.alternateBase));
     p.setColor(QPalette::ToolTipBase, base);
     p.setColor(QPalette::ToolTipText, text);
-    p.setColor(QPalette::PlaceholderText, disabled);
+    p.setColor(QPalette::PlaceholderText, InfoGrey(C, C.base));
     p.setColor(QPalette::Text, text);
     p.setColor(QPalette::Button, QColor(C.button));
     p.setColor(QPalette::ButtonText, text);
@@ -71,7 +121,9 @@ QString MakeStyleSheet(const TColors &C)
         "QTabBar::tab:selected { background: @tabSelected; color: @text; font-weight: bold; }"
         "QTabBar::tab:disabled { color: @disabled; }"
         "QLabel[styleLookup=\"labelHeaderStyle\"] { color: @header; }"
-        "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: @disabled; }"
+        // A heading-styled label is disabled only where it says that its list
+        // is empty: information, read as any text.
+        "QLabel[styleLookup=\"labelHeaderStyle\"]:disabled { color: @placeholder; }"
         "QMenuBar { background: @window; color: @text; }"
         "QMenuBar::item:selected { background: @highlight; color: @highlightedText; }"
         // The platform style outlines a check box in a shade of the window
@@ -89,9 +141,28 @@ QString MakeStyleSheet(const TColors &C)
         "QCheckBox::indicator:disabled, QAbstractItemView::indicator:disabled { border-color: @disabled;"
         " background: @base; }"
         "QCheckBox::indicator:checked:disabled, QAbstractItemView::indicator:checked:disabled {"
-        " background: @disabled; image: url(@disabledMark); }");
+        " background: @disabled; image: url(@disabledMark); }"
+        // The platform style draws a scroll-bar handle in nearly its groove's
+        // colour. Here the groove is flat in the window colour and the handle
+        // a grey at 3:1 on it. A style-sheet scroll bar would need arrow
+        // images of its own, so it has no arrow buttons; a drag, a click in
+        // the groove, the wheel and the keys scroll as before.
+        "QScrollBar:vertical { background: @groove; width: 14px; margin: 0; border: none; }"
+        "QScrollBar:horizontal { background: @groove; height: 14px; margin: 0; border: none; }"
+        "QScrollBar::handle { background: @handle; border: none; border-radius: 4px; }"
+        "QScrollBar::handle:vertical { min-height: 28px; margin: 2px 3px; }"
+        "QScrollBar::handle:horizontal { min-width: 28px; margin: 3px 2px; }"
+        "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: @activeHandle; }"
+        "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; background: none; }"
+        "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+        "QMenu::separator { height: 1px; margin: 4px 8px; background: @separator; }");
     const QString mark = CheckMark(C.highlight), disabledMark = CheckMark(C.disabledText);
     const std::pair<const char *, QString> tokens[] = {
+        {"@placeholder", InfoGrey(C, C.window).name()},
+        {"@groove", Groove(C).name()},
+        {"@activeHandle", ActiveHandle(C).name()},
+        {"@handle", Handle(C).name()},
+        {"@separator", MenuSeparator(C).name()},
         {"@border", QLatin1String(C.border)},
         {"@button", QLatin1String(C.button)},
         {"@text", QLatin1String(C.text)},

@@ -3,17 +3,22 @@
 #include "PlatformServices.h"
 #include "TSR.Animations.h"
 #include "TSR.App.h"
+#include "TSR.Controls.h"
 #include "TSR.FormBuilders.h"
 #include "TSR.Guard.h"
 #include "TSR.MainForm.h"
 #include "ZEB.Files.h"
 
 #include <QApplication>
+#include <QColor>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
 namespace {
+
+// The home page link's colour: deep sky blue.
+constexpr QRgb kLinkColor = 0xFF00BFFF;
 
 QLabel *TextLabel(QWidget *AParent, const QString &AName, int APointSize)
 {
@@ -54,8 +59,10 @@ TfrmTSRAbout::TfrmTSRAbout(QWidget *AParent)
     lblAppVersion = TextLabel(this, QStringLiteral("lblAppVersion"), 18);
     lblAppDeveloper = TextLabel(this, QStringLiteral("lblAppDeveloper"), 16);
     lblAppWebsite = TextLabel(this, QStringLiteral("lblAppWebsite"), 16);
-    // Deep sky blue reads on the light and the dark themes alike.
-    lblAppWebsite->setStyleSheet(QStringLiteral("QLabel { color: #00bfff; }"));
+    // The link's deep sky blue, in the shade of it that reads on the theme's
+    // window colour (on a light theme a deeper blue).
+    lblAppWebsite->setStyleSheet(
+        QStringLiteral("QLabel { color: %1; }").arg(QColor::fromRgb(ReadableTextColor(this, kLinkColor)).name()));
     lblAppWebsite->setCursor(Qt::PointingHandCursor);
     lblAppWebsite->installEventFilter(this);
     btnOk = TTSRFormBuilder::Button(this, QStringLiteral("btnOk"), QStringLiteral("OK"), 1);
