@@ -185,37 +185,11 @@ void TzebCustomApp::LogSaveError(const QString &ATitle, const QString &ADescript
 
 bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure, bool *ATooLarge)
 {
-    ABytes.clear();
+    TzebReadFailure why = TzebReadFailure::None;
+    const bool read = TzebFiles::ReadRegularFile(AFileName, MaxDataFileSize, ABytes, &AFailure, &why);
     if (ATooLarge)
-        *ATooLarge = false;
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        AFailure = file.errorString();
-        return false;
-    }
-    if (file.size() > MaxDataFileSize) {
-        AFailure = QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(file.size());
-        if (ATooLarge)
-            *ATooLarge = true;
-        return false;
-    }
-    // Read with the limit too: a file that grows meanwhile, or one whose size
-    // the system does not know, stops at it.
-    ABytes = file.read(MaxDataFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        AFailure = file.errorString();
-        ABytes.clear();
-        return false;
-    }
-    if (ABytes.size() > MaxDataFileSize) {
-        AFailure = QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
-                       .arg(MaxDataFileSize);
-        ABytes.clear();
-        if (ATooLarge)
-            *ATooLarge = true;
-        return false;
-    }
-    return true;
+        *ATooLarge = why == TzebReadFailure::TooLarge;
+    return read;
 }
 
 void TzebCustomApp::KeepDamagedDataFile(const QString &ATitle, const QString &ADescription, const QString &AFailure,

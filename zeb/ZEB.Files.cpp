@@ -18,10 +18,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,7 +165,115 @@ bool StaysInside(const QString &APath, const QString &ARealRoot)
     return real == ARealRoot || real.startsWith(ARealRoot + u'/');
 }
 
+QString SystemErrorText(int AError)
+{
+    return QString::fromLocal8Bit(std::strerror(AError));
+}
+
+struct DescriptorCloser {
+    int Descriptor;
+    ~DescriptorCloser() { ::close(Descriptor); }
+};
+
+// ReadRegularFile (AWhole: a file larger than ALimit is refused) and
+// ReadRegularFileHead (at most ALimit bytes are read).
+bool ReadRegular(const QString &AFileName, qint64 ALimit, bool AWhole, QByteArray &ABytes, QString *AFailure,
+                 TzebReadFailure *AKind)
+{
+    ABytes.clear();
+    if (AKind)
+        *AKind = TzebReadFailure::None;
+    const auto fail = [&](TzebReadFailure AWhy, const QString &AText) {
+        ABytes.clear();
+        if (AFailure)
+            *AFailure = AText;
+        if (AKind)
+            *AKind = AWhy;
+        return false;
+    };
+    const auto notRegular = [&] {
+        return fail(TzebReadFailure::NotRegular,
+                    QStringLiteral("It is not a regular file (a folder, a pipe or a device), so it was not read."));
+    };
+    const auto openError = [&](int AError) {
+        return fail(AError == ENOENT || AError == ENOTDIR ? TzebReadFailure::Missing : TzebReadFailure::Unreadable,
+                    SystemErrorText(AError));
+    };
+    const QByteArray path = QFile::encodeName(AFileName);
+    if (path.isEmpty())
+        return openError(ENOENT);
+    // Looked at before the open as well, so that a device is never opened
+    // at all: opening some of them does something of its own.
+    struct stat st;
+    if (::stat(path.constData(), &st) != 0)
+        return openError(errno);
+    if (!S_ISREG(st.st_mode))
+        return notRegular();
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return openError(errno);
+    const DescriptorCloser closer{fd};
+    // What was opened decides: the name may lead elsewhere by now.
+    if (::fstat(fd, &st) != 0)
+        return fail(TzebReadFailure::Unreadable, SystemErrorText(errno));
+    if (!S_ISREG(st.st_mode))
+        return notRegular();
+    if (AWhole && st.st_size > ALimit)
+        return fail(TzebReadFailure::TooLarge,
+                    QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(st.st_size));
+
+    // One byte past the limit tells a file that grew meanwhile.
+    const qint64 wanted = AWhole ? ALimit + 1 : ALimit;
+    QByteArray bytes;
+    bytes.resize(std::min<qint64>(wanted, qint64(st.st_size) + 1));
+    qint64 done = 0;
+    while (done < wanted) {
+        if (done == bytes.size())
+            bytes.resize(std::min<qint64>(wanted, bytes.size() * 2 + 4096));
+        const ssize_t count = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(TzebReadFailure::Unreadable, SystemErrorText(errno));
+        }
+        if (count == 0)
+            break;
+        done += count;
+    }
+    bytes.resize(done);
+    if (AWhole && done > ALimit)
+        return fail(TzebReadFailure::TooLarge,
+                    QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
+                        .arg(ALimit));
+    ABytes = bytes;
+    return true;
+}
+
 } // namespace
+
+bool TzebFiles::ReadRegularFile(const QString &AFileName, qint64 AMaxSize, QByteArray &ABytes, QString *AFailure,
+                                TzebReadFailure *AKind)
+{
+    try {
+        return ReadRegular(AFileName, std::max<qint64>(AMaxSize, 0), true, ABytes, AFailure, AKind);
+    } catch (...) { // no memory for it
+        ABytes.clear();
+        if (AFailure)
+            *AFailure = QStringLiteral("The file could not be read into memory.");
+        if (AKind)
+            *AKind = TzebReadFailure::Unreadable;
+        return false;
+    }
+}
+
+bool TzebFiles::ReadRegularFileHead(const QString &AFileName, qint64 ACount, QByteArray &ABytes, QString *AFailure,
+                                    TzebReadFailure *AKind)
+{
+    return ReadRegular(AFileName, std::max<qint64>(ACount, 0), false, ABytes, AFailure, AKind);
+}
 
 QString TzebFiles::ExecutablePath()
 {
@@ -234,16 +345,12 @@ bool TzebFiles::DeleteFilesInFolder(const QString &AFolder)
     }
 }
 
-bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName)
+bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName, qint64 AMaxSize)
 {
     try {
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!ReadRegularFile(AFileName, AMaxSize, bytes))
             return false;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        file.close();
 
         QString text;
         bool decoded;
@@ -257,11 +364,8 @@ bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName)
             decoded = DecodeStrict(bytes, QStringConverter::Utf8, text);
         if (!decoded) {
             // Read again: the file may have changed between the two reads.
-            QFile again(AFileName);
-            if (!again.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray raw = again.readAll();
-            if (again.error() != QFileDevice::NoError)
+            QByteArray raw;
+            if (!ReadRegularFile(AFileName, AMaxSize, raw))
                 return false;
             text = DecodeAscii(raw);
         }
@@ -341,10 +445,10 @@ QStringList TzebFiles::RemoveStaleTemporaryFiles(const QString &AFileName, int A
     return removed;
 }
 
-QString TzebFiles::ReadAllText(const QString &AFileName)
+QString TzebFiles::ReadAllText(const QString &AFileName, qint64 AMaxSize)
 {
     QString text;
-    if (!LoadTextFromFile(text, AFileName))
+    if (!LoadTextFromFile(text, AFileName, AMaxSize))
         throw EzebFileError(QStringLiteral("Unable to Open File: ") + AFileName);
     return text;
 }
@@ -399,11 +503,10 @@ QString TzebFiles::GetFileSizeForDisplay(qint64 AFileSize)
 bool TzebFiles::CheckIfFileIsOpenable(const QString &AFileName)
 {
     try {
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return false;
-        file.close();
-        return true;
+        // Opened as every file from outside is: a pipe or a device in its
+        // place must not hold the open up.
+        QByteArray none;
+        return ReadRegularFileHead(AFileName, 0, none);
     } catch (...) {
         return false;
     }

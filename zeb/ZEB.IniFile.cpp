@@ -1,7 +1,9 @@
 #include "ZEB.IniFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <utility>
 
 #include "ZEB.Files.h"
 
@@ -115,21 +117,12 @@ qsizetype Utf8SequenceLength(const QByteArray &ABytes, qsizetype APos)
 
 } // namespace
 
-bool TzebIniFile::LoadFromFile(const QString &AFileName, QString *AError)
+bool TzebIniFile::LoadFromFile(const QString &AFileName, QString *AError, qint64 AMaxSize)
 {
     Clear();
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (AError)
-            *AError = file.errorString();
+    QByteArray bytes;
+    if (!TzebFiles::ReadRegularFile(AFileName, AMaxSize, bytes, AError))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (AError)
-            *AError = file.errorString();
-        return false;
-    }
     LoadFromBytes(bytes);
     return true;
 }
