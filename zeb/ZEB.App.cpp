@@ -126,11 +126,19 @@ QStringList DecodeListFile(const QByteArray &ABytes, QStringConverter::Encoding 
     return lines;
 }
 
+TzebCustomApp *CurrentApp = nullptr;
+
 } // namespace
+
+TzebCustomApp *TzebCustomApp::Current()
+{
+    return CurrentApp;
+}
 
 TzebCustomApp::TzebCustomApp(QObject *AOwner)
     : QObject(AOwner)
 {
+    CurrentApp = this;
     FPortable = false;
     FDeveloperMode = false;
     FDependencies = std::make_unique<TzebDependencies>(this);
@@ -153,6 +161,8 @@ TzebCustomApp::TzebCustomApp(QObject *AOwner)
 TzebCustomApp::~TzebCustomApp()
 {
     RecentFilesSave();
+    if (CurrentApp == this)
+        CurrentApp = nullptr;
     FRecentFiles.clear();
     TzebProtectedFiles::ClearRefusalLog(this);
     FLog.reset();
@@ -462,6 +472,27 @@ void TzebCustomApp::RecentFilesSave()
 {
     PruneRecentFiles();
     if (!FRecentFilesFilename.isEmpty()) {
+        // Never larger than RecentFilesLoad accepts, or the next start would
+        // set the whole list aside: the oldest entries go until it fits.
+        const qint64 mark = FRecentFilesEncoding == QStringConverter::Utf8 ? 3 : 2;
+        qint64 size = mark;
+        qsizetype fitting = 0;
+        for (; fitting < FRecentFiles.size(); ++fitting) {
+            QStringEncoder line(FRecentFilesEncoding, QStringConverter::Flag::Stateless);
+            size += QByteArray(line(FRecentFiles.at(fitting) + QLatin1Char('\n'))).size();
+            if (size > MaxDataFileSize)
+                break;
+        }
+        if (fitting < FRecentFiles.size()) {
+            const QStringList leftOut = FRecentFiles.mid(fitting);
+            FRecentFiles = FRecentFiles.mid(0, fitting);
+            AddLogItem(TLogEntryType::letWarning, QStringLiteral("Recent Items"),
+                       QStringLiteral("Oldest RecentFiles Entries Dropped"),
+                       QStringLiteral("%1 entry(ies) would have made the list larger than %2 bytes.")
+                           .arg(leftOut.size())
+                           .arg(MaxDataFileSize),
+                       FRecentFilesFilename);
+        }
         QByteArray bytes;
         QStringEncoder encoder(FRecentFilesEncoding, QStringConverter::Flag::WriteBom);
         QString text;

@@ -28,6 +28,10 @@ public:
     // dependency list.
     ~TzebCustomApp() override;
 
+    // The application object that lives now (the latest made), for library
+    // code that logs without one at hand; nullptr when none lives.
+    static TzebCustomApp *Current();
+
     // Also makes the short application name the name Qt knows the program by.
     void SetupAppDetails(const QString &ACompanyNameLong, const QString &ACompanyNameShort,
                          const QString &AAppNameLong, const QString &AAppNameShort);

@@ -31,7 +31,15 @@ public:
     void SetText(const QString &AText);
 
     QString Text() const;
+    // What SaveToFile writes.
+    QByteArray Bytes() const;
     bool SaveToFile(const QString &AFileName, QString *AError = nullptr) const;
+
+    // Leaves out what makes Bytes() longer than AMaxBytes: lines, the longest
+    // first, then whole sections; the keys AKeepKeys of section AKeepSection
+    // stay. Returns the entries left out ("[Section] Key", "[Section]", or
+    // "[Section] line of N bytes") for the log; empty when all fits.
+    QStringList ShrinkTo(qint64 AMaxBytes, const QString &AKeepSection, const QStringList &AKeepKeys);
 
     void Clear();
     bool SectionExists(const QString &ASection) const;
