@@ -322,6 +322,12 @@ TEST(ReadRegularFile, EveryReaderSkipsWhatIsNoRegularFile)
         for (const TStandIn &c : standIns)
             EXPECT_EQ(r.read(c.path), c.kind == TzebReadFailure::None) << r.reader << ": " << c.label;
     }
+    // An archive to extract is read the same way (the regular file here is
+    // no archive, so nothing is extracted from any of them).
+    for (const TStandIn &c : standIns) {
+        EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(c.path, dir.filePath("out"))) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << c.label;
+    }
 }
 
 // A file of exactly its limit is read; one byte more is refused unread.

@@ -175,6 +175,50 @@ struct DescriptorCloser {
     ~DescriptorCloser() { ::close(Descriptor); }
 };
 
+// Opens a file from outside for reading: only a regular file (links
+// followed), without blocking, the type checked on the opened descriptor.
+// The descriptor, with its status in ASt; -1 after AFail was called.
+template <typename TFail>
+int OpenRegular(const QString &AFileName, struct stat &ASt, const TFail &AFail)
+{
+    const auto notRegular = [&] {
+        AFail(TzebReadFailure::NotRegular,
+              QStringLiteral("It is not a regular file (a folder, a pipe or a device), so it was not read."));
+        return -1;
+    };
+    const auto openError = [&](int AError) {
+        AFail(AError == ENOENT || AError == ENOTDIR ? TzebReadFailure::Missing : TzebReadFailure::Unreadable,
+              SystemErrorText(AError));
+        return -1;
+    };
+    const QByteArray path = QFile::encodeName(AFileName);
+    if (path.isEmpty())
+        return openError(ENOENT);
+    // Looked at before the open as well, so that a device is never opened
+    // at all: opening some of them does something of its own.
+    if (::stat(path.constData(), &ASt) != 0)
+        return openError(errno);
+    if (!S_ISREG(ASt.st_mode))
+        return notRegular();
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return openError(errno);
+    // What was opened decides: the name may lead elsewhere by now.
+    if (::fstat(fd, &ASt) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return openError(err);
+    }
+    if (!S_ISREG(ASt.st_mode)) {
+        ::close(fd);
+        return notRegular();
+    }
+    return fd;
+}
+
 // ReadRegularFile (AWhole: a file larger than ALimit is refused) and
 // ReadRegularFileHead (at most ALimit bytes are read).
 bool ReadRegular(const QString &AFileName, qint64 ALimit, bool AWhole, QByteArray &ABytes, QString *AFailure,
@@ -191,36 +235,11 @@ bool ReadRegular(const QString &AFileName, qint64 ALimit, bool AWhole, QByteArra
             *AKind = AWhy;
         return false;
     };
-    const auto notRegular = [&] {
-        return fail(TzebReadFailure::NotRegular,
-                    QStringLiteral("It is not a regular file (a folder, a pipe or a device), so it was not read."));
-    };
-    const auto openError = [&](int AError) {
-        return fail(AError == ENOENT || AError == ENOTDIR ? TzebReadFailure::Missing : TzebReadFailure::Unreadable,
-                    SystemErrorText(AError));
-    };
-    const QByteArray path = QFile::encodeName(AFileName);
-    if (path.isEmpty())
-        return openError(ENOENT);
-    // Looked at before the open as well, so that a device is never opened
-    // at all: opening some of them does something of its own.
     struct stat st;
-    if (::stat(path.constData(), &st) != 0)
-        return openError(errno);
-    if (!S_ISREG(st.st_mode))
-        return notRegular();
-    int fd = -1;
-    do {
-        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = OpenRegular(AFileName, st, fail);
     if (fd < 0)
-        return openError(errno);
+        return false;
     const DescriptorCloser closer{fd};
-    // What was opened decides: the name may lead elsewhere by now.
-    if (::fstat(fd, &st) != 0)
-        return fail(TzebReadFailure::Unreadable, SystemErrorText(errno));
-    if (!S_ISREG(st.st_mode))
-        return notRegular();
     if (AWhole && st.st_size > ALimit)
         return fail(TzebReadFailure::TooLarge,
                     QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(st.st_size));
@@ -666,13 +685,18 @@ void TzebFiles::GetFileAndDriveInfo(const QString &APath, qint64 &AFileSize, qin
 bool TzebFiles::ExtractAllFromZipFile(const QString &ASourceFile, const QString &AFolder)
 {
     try {
-        if (!QFileInfo(ASourceFile).isFile())
+        // Opened as every file from outside is, so that a pipe or a device
+        // in its place cannot hold the extraction up.
+        struct stat st;
+        const int fd = OpenRegular(ASourceFile, st, [](TzebReadFailure, const QString &) {});
+        if (fd < 0)
             return false;
         int error = 0;
-        std::unique_ptr<zip_t, ZipCloser> archive(
-            zip_open(QFile::encodeName(ASourceFile).constData(), ZIP_RDONLY, &error));
-        if (!archive)
+        std::unique_ptr<zip_t, ZipCloser> archive(zip_fdopen(fd, ZIP_RDONLY, &error));
+        if (!archive) {
+            ::close(fd); // kept by the caller when the archive was refused
             return false;
+        }
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         if (count < 0)
             return false;
