@@ -68,8 +68,16 @@ bool TTSRApp::SaveAppSettings()
 
     // The old file is replaced only by a complete new one: a full disk or a
     // crash part-way leaves the settings of the last run.
+    // Never larger than the reader accepts, or the next start would set the
+    // whole file aside as damaged.
+    QStringList leftOut;
+    const QByteArray data = TTSRSettingsStream::Write(*FSettings, MaxDataFileSize, leftOut);
+    if (!leftOut.isEmpty())
+        AddLogItem(TLogEntryType::letWarning, QStringLiteral("SaveAppSettings"),
+                   QStringLiteral("Settings too long to keep were left out; they return to their defaults."),
+                   leftOut.join(QStringLiteral(", ")), fileName);
     QString error;
-    if (!TzebFiles::WriteFileAtomic(fileName, TTSRSettingsStream::Write(*FSettings), &error)) {
+    if (!TzebFiles::WriteFileAtomic(fileName, data, &error)) {
         LogSaveError(QStringLiteral("SaveAppSettings"), QStringLiteral("The settings file could not be written."),
                      error, fileName);
         return false;

@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -812,7 +814,46 @@ QString Convert(const TPropertyInfo &AInfo, const TStreamValue &AValue, TPropert
 
 } // namespace
 
+namespace {
+
+// The stream of ASettings with the properties named in ALeftOut left out.
+QByteArray WriteLeavingOut(const TTSRSettings &ASettings, const QList<QByteArray> &ALeftOut);
+
+} // namespace
+
 QByteArray TTSRSettingsStream::Write(const TTSRSettings &ASettings)
+{
+    return WriteLeavingOut(ASettings, {});
+}
+
+QByteArray TTSRSettingsStream::Write(const TTSRSettings &ASettings, qint64 AMaxSize, QStringList &ALeftOut)
+{
+    ALeftOut.clear();
+    QByteArray data = WriteLeavingOut(ASettings, {});
+    if (data.size() <= AMaxSize)
+        return data;
+    // Only a text can make the stream large; the longest go first, as few
+    // as need to, and the stream left is read back whole.
+    std::vector<std::pair<qsizetype, QByteArray>> texts;
+    for (const TPropertyInfo &info : Properties) {
+        if (info.Kind == TPropertyKind::String)
+            texts.emplace_back(info.Get(ASettings).Text.size(), QByteArray(info.Name));
+    }
+    std::stable_sort(texts.begin(), texts.end(), [](const auto &A, const auto &B) { return A.first > B.first; });
+    QList<QByteArray> leftOut;
+    for (const auto &text : texts) {
+        if (data.size() <= AMaxSize || text.first == 0)
+            break;
+        leftOut << text.second;
+        ALeftOut << QString::fromLatin1(text.second);
+        data = WriteLeavingOut(ASettings, leftOut);
+    }
+    return data;
+}
+
+namespace {
+
+QByteArray WriteLeavingOut(const TTSRSettings &ASettings, const QList<QByteArray> &ALeftOut)
 {
     TStreamWriter writer;
     writer.Data.append("TPF0", 4);
@@ -820,11 +861,14 @@ QByteArray TTSRSettingsStream::Write(const TTSRSettings &ASettings)
     writer.ShortString(QByteArray());   // the object has no name
 
     for (const TPropertyInfo &info : Properties) {
+        if (ALeftOut.contains(QByteArray(info.Name)))
+            continue;
         const TPropertyValue value = info.Get(ASettings);
         // Empty texts and the date-time 0 are the stream's defaults: left out.
         if (info.Kind == TPropertyKind::String && value.Text.isEmpty())
             continue;
-        const double days = info.Kind == TPropertyKind::DateTime ? DateTimeToDelphi(value.Date) : 0;
+        const double days =
+            info.Kind == TPropertyKind::DateTime ? TTSRSettingsStream::DateTimeToDelphi(value.Date) : 0;
         if (info.Kind == TPropertyKind::DateTime && days == 0)
             continue;
 
@@ -845,7 +889,7 @@ QByteArray TTSRSettingsStream::Write(const TTSRSettings &ASettings)
                 writer.Integer(qint32(value.Int));
             break;
         case TPropertyKind::Color: {
-            const QByteArray ident = AlphaColorToIdent(quint32(value.Int));
+            const QByteArray ident = TTSRSettingsStream::AlphaColorToIdent(quint32(value.Int));
             if (ident.isEmpty())
                 writer.Integer(qint32(quint32(value.Int)));
             else
@@ -865,6 +909,8 @@ QByteArray TTSRSettingsStream::Write(const TTSRSettings &ASettings)
     writer.Byte(0);   // end of the (empty) list of owned objects
     return writer.Data;
 }
+
+} // namespace
 
 TTSRSettingsReadResult TTSRSettingsStream::Read(const QByteArray &AData, TTSRSettings &ASettings)
 {

@@ -8,6 +8,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QStringList>
 
 #include <array>
 #include <cstdint>
@@ -34,6 +35,10 @@ public:
 
     // The file's bytes for ASettings.
     static QByteArray Write(const TTSRSettings &ASettings);
+    // The same, at most AMaxSize bytes long: the longest texts are left out
+    // (they read back as their defaults) until the rest fits, and their
+    // property names are put in ALeftOut.
+    static QByteArray Write(const TTSRSettings &ASettings, qint64 AMaxSize, QStringList &ALeftOut);
     // Reads AData into ASettings (its current values are the fall-back).
     static TTSRSettingsReadResult Read(const QByteArray &AData, TTSRSettings &ASettings);
 

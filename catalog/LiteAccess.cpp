@@ -69,8 +69,23 @@ constexpr std::chrono::milliseconds kLockWaitStep(5);
 // ---------------------------------------------------------------------------
 // ELiteError
 
+namespace {
+
+// A message may quote a value of the catalog, and a TEXT or BLOB value may
+// hold NUL: what() ends at the first one, and a message box would show the
+// text up to it. NUL becomes U+FFFD, as the bytes of a BLOB that are no UTF-8
+// already do, so that both forms of the message read whole and alike.
+QString ErrorMessageText(const QString &AMessage)
+{
+    QString text = AMessage;
+    text.replace(QChar(u'\0'), QChar(QChar::ReplacementCharacter));
+    return text;
+}
+
+} // namespace
+
 ELiteError::ELiteError(const QString &AMessage, int ACode)
-    : std::runtime_error(AMessage.toStdString()), FMessage(AMessage), FCode(ACode)
+    : std::runtime_error(ErrorMessageText(AMessage).toStdString()), FMessage(ErrorMessageText(AMessage)), FCode(ACode)
 {
 }
 

@@ -15,6 +15,8 @@
 struct sqlite3;
 
 // An error of the SQLite layer, carrying SQLite's own message (or ours for misuse).
+// The message holds no NUL (a quoted value's NUL is shown as U+FFFD), so what()
+// and Message() read whole and alike.
 class ELiteError : public std::runtime_error
 {
 public:

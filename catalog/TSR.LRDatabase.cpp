@@ -8,7 +8,6 @@
 #include "ZEB.Files.h"
 #include "ZEB.ProtectedFiles.h"
 
-#include <QFile>
 #include <QFileInfo>
 #include <QLocale>
 #include <QTime>
@@ -208,13 +207,13 @@ TLrDatabase::~TLrDatabase()
 
 QString TLrDatabase::ReadOnlyUriParameters(const QString &AFileName)
 {
-    // Bytes 18 and 19 of the header (write and read format version) are 2 for
-    // a catalog in WAL journal mode.
+    // SQLite reads a file in WAL mode when byte 19 of its header (the read
+    // format version) is 2, whatever byte 18 (the write version) holds; the
+    // same test here, or a file with only byte 19 at 2 would be opened as a
+    // rollback journal one and SQLite would make a -wal and -shm beside it.
     QByteArray header;
-    QFile file(AFileName);
-    if (file.open(QIODevice::ReadOnly))
-        header = file.read(20);
-    const bool wal = header.size() >= 20 && header.at(18) == 2 && header.at(19) == 2;
+    TzebFiles::ReadRegularFileHead(AFileName, 20, header);
+    const bool wal = header.size() >= 20 && header.at(19) == 2;
     if (!wal)
         return QStringLiteral("mode=ro"); // rollback journal: read-only needs no side file
     if (!QFileInfo::exists(AFileName + QStringLiteral("-wal"))) {

@@ -20,32 +20,19 @@ namespace {
 // backslash at its end).
 const QString kRecentKey = QStringLiteral("recentLibraries20 = \"recentLibraries = {\\");
 
-QDateTime ModificationTime(const QString &AFileName)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(AFileName).constData(), &st) != 0)
-        throw EzebFileError(QStringLiteral("Cannot read the date of \"%1\".").arg(AFileName));
-    return QFileInfo(AFileName).lastModified();
-}
-
 } // namespace
 
 bool TLRUtils::CheckIfFileIsLightroomCatalog(const QString &AFileName)
 {
     static const QByteArray kHeader("SQLite format");
-    bool result = false;
     try {
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly))
-            return false;
         // Only the start of the first line matters; reading no further keeps a
         // large file without a line break cheap. The header holds no break.
-        const QByteArray start = file.read(kHeader.size());
-        result = start == kHeader;
-        file.close();
+        QByteArray start;
+        return TzebFiles::ReadRegularFileHead(AFileName, kHeader.size(), start) && start == kHeader;
     } catch (...) {
+        return false;
     }
-    return result;
 }
 
 QString TLRUtils::GetLightroomPreferencesFolder()
@@ -60,19 +47,34 @@ QString TLRUtils::GetLightroomPreferencesFolder()
     return home + QStringLiteral("Library/Preferences/");
 }
 
-bool TLRUtils::GetRecentLightroomCatalogs(QStringList &ACatalogList)
+bool TLRUtils::GetRecentLightroomCatalogs(QStringList &ACatalogList, QStringList *ASkipped)
 {
     ACatalogList.clear();
     const QString folder = GetLightroomPreferencesFolder();
     if (!QFileInfo(folder).isDir())
         return false;
 
+    // Every entry of that name is looked at, so that one that is not a
+    // regular file (a folder, a pipe, a device, a link to one) is named as
+    // skipped rather than passed over in silence or read.
     std::vector<std::unique_ptr<TLrPreferenceFile>> files;
-    const QFileInfoList entries = QDir(folder).entryInfoList(
-        {QStringLiteral("*.agprefs")}, QDir::Files | QDir::Hidden | QDir::CaseSensitive, QDir::Unsorted);
-    for (const QFileInfo &entry : entries)
-        files.push_back(std::make_unique<TLrPreferenceFile>(entry.absoluteFilePath(),
-                                                            ModificationTime(entry.absoluteFilePath())));
+    const QFileInfoList entries =
+        QDir(folder).entryInfoList({QStringLiteral("*.agprefs")},
+                                   QDir::AllEntries | QDir::Hidden | QDir::System | QDir::CaseSensitive |
+                                       QDir::NoDotAndDotDot,
+                                   QDir::Unsorted);
+    for (const QFileInfo &entry : entries) {
+        const QString path = entry.absoluteFilePath();
+        struct stat st;
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode)) {
+            // Gone since the listing, a link that leads nowhere, or no file.
+            if (ASkipped)
+                ASkipped->append(path);
+            continue;
+        }
+        const qint64 msecs = qint64(st.st_mtim.tv_sec) * 1000 + st.st_mtim.tv_nsec / 1000000;
+        files.push_back(std::make_unique<TLrPreferenceFile>(path, QDateTime::fromMSecsSinceEpoch(msecs)));
+    }
 
     // Latest modification first.
     auto SortPreferencesList = [](std::vector<std::unique_ptr<TLrPreferenceFile>> &AList) {
@@ -84,7 +86,8 @@ bool TLRUtils::GetRecentLightroomCatalogs(QStringList &ACatalogList)
     if (files.empty())
         return true;
 
-    QString text = TzebFiles::ReadAllText(files.front()->FileName());
+    // Opened so that nothing in its place since the look above can block.
+    QString text = TzebFiles::ReadAllText(files.front()->FileName(), MaxPreferenceFileSize);
 
     // Drop everything up to the end of the key and the one line break after
     // it (without the key, its length is dropped all the same).

@@ -40,9 +40,16 @@ public:
     // "/", followed by "Library/Preferences/".
     static QString GetLightroomPreferencesFolder();
 
+    // Lightroom's preference files are text of some hundred kilobytes; one
+    // larger than this is not read.
+    static constexpr qint64 MaxPreferenceFileSize = 16 * 1024 * 1024;
+
     // Fills ACatalogList with the existing catalogs that the newest
     // preference file names, in its order. False only when the Preferences
-    // folder does not exist. A newest preference file that cannot be read
+    // folder does not exist. An entry of the name that is not a regular file
+    // (links followed) is left out as a missing one is, and its path added
+    // to ASkipped (when given) for the caller's log. A newest preference
+    // file that cannot be read (or is larger than MaxPreferenceFileSize)
     // raises EzebFileError ("Unable to Open File: ...") with the list empty.
-    static bool GetRecentLightroomCatalogs(QStringList &ACatalogList);
+    static bool GetRecentLightroomCatalogs(QStringList &ACatalogList, QStringList *ASkipped = nullptr);
 };

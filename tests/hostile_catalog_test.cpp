@@ -3,6 +3,7 @@
 // long names do not slow the window down.
 #include "CatalogWindowHarness.h"
 #include "HostileCatalog.h"
+#include "QtPrinters.h"
 #include "TSR.App.h"
 #include "TSR.Charts.h"
 #include "TSR.LRDatabase.h"
@@ -180,4 +181,39 @@ TEST(HostileCatalog, LongNamesRefreshAboutAsFastAsShortOnes)
     const double ratio = double(longTime) / double(std::max<qint64>(shortTime, 1));
     std::cout << "refresh with long names / with short names: " << ratio << "\n";
     EXPECT_LT(ratio, 20.0) << "long " << longTime / 1000 << " us, short " << shortTime / 1000 << " us";
+}
+
+// A BLOB where a number belongs ends the refresh with an error box; a NUL in
+// the value must not cut the box's text short (it would read only "'" and the
+// path): the text reads whole, the NUL shown as U+FFFD.
+TEST(HostileCatalog, AValueWithNulReadsWholeInTheErrorBox)
+{
+    const struct {
+        const char *column;
+        const char *blob;
+        QString text;
+    } cases[] = {
+        {"isoSpeedRating", "x'00323030'", QStringLiteral("'\uFFFD200' is not a valid floating point value")},
+        {"isoSpeedRating", "x'3430300031'", QStringLiteral("'400\uFFFD1' is not a valid floating point value")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.blob);
+        FixtureCatalog catalog;
+        const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+        const int lens = catalog.AddLens(QStringLiteral("Lens"));
+        AddPhotos(catalog, PhotoBatch().Count(3).Camera(camera).Lens(lens).Iso(200));
+        ASSERT_TRUE(catalog.Exec(QStringLiteral("UPDATE AgHarvestedExifMetadata SET %1 = %2 WHERE id_local = "
+                                                "(SELECT min(id_local) FROM AgHarvestedExifMetadata);")
+                                     .arg(QLatin1String(c.column), QLatin1String(c.blob))));
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.OpenCatalogFile(catalog.Path());
+        WaitForRefresh(w); // the open
+        WaitForRefresh(w); // the refresh that fails
+        ASSERT_EQ(h.Errors().size(), 1) << h.LogLines().join('\n').toStdString();
+        EXPECT_EQ(h.Errors().first(), c.text + "\n\n" + catalog.Path());
+        EXPECT_FALSE(h.Errors().first().contains(QChar(u'\0')));
+        EXPECT_TRUE(h.LogLines().contains("RefreshCatalogData|Error|" + c.text + "|" + catalog.Path()))
+            << h.LogLines().join('\n').toStdString();
+    }
 }

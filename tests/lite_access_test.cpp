@@ -319,6 +319,41 @@ TEST(LiteQuery, IntegerAndFloatReading)
     }
 }
 
+// A value quoted in an error text may hold NUL (a BLOB or a TEXT where a
+// number belongs): the text reads whole, the same through what() and
+// Message(), with U+FFFD where the NUL was.
+TEST(LiteQuery, ErrorTextsQuotingAValueHoldNoNul)
+{
+    Open db;
+    const struct {
+        const char *expression;
+        QString quoted; // as the error text shows it
+    } cases[] = {
+        {"x'00'", QStringLiteral("\uFFFD")},
+        {"x'003130300032'", QStringLiteral("\uFFFD100\uFFFD2")},
+        {"CAST(x'00313630' AS TEXT)", QStringLiteral("\uFFFD160")},
+        {"'ISO ' || char(0) || ' 200'", QStringLiteral("ISO \uFFFD 200")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.expression);
+        const TLiteField &field = db.Run(QStringLiteral("SELECT %1").arg(QString::fromLatin1(c.expression)));
+        for (const bool integer : {true, false}) {
+            try {
+                if (integer)
+                    field.AsInteger();
+                else
+                    field.AsFloat();
+                ADD_FAILURE() << "no error for " << (integer ? "AsInteger" : "AsFloat");
+            } catch (const ELiteError &e) {
+                const QString whole = QStringLiteral("'%1' is not a valid %2 value")
+                                          .arg(c.quoted, integer ? "integer" : "floating point");
+                EXPECT_EQ(e.Message(), whole);
+                EXPECT_EQ(QString::fromUtf8(e.what()), whole);
+            }
+        }
+    }
+}
+
 TEST(LiteQuery, RowsAreWalkedInOrder)
 {
     Open db;

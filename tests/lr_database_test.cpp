@@ -189,6 +189,9 @@ TEST(OpenCatalog, RefusalsInOrderWithTheirMessages)
     WriteBytes(dir.filePath("Lower.lrcat"), "sqlite format 3\nmore");
     WriteBytes(dir.filePath("Fake.lrcat"), QByteArray("SQLite format 3") + QByteArray(4096, '\x07'));
     QDir().mkpath(dir.filePath("Folder.lrcat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("Pipe.lrcat")).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(dir.filePath("Pipe.lrcat"), dir.filePath("PipeLink.lrcat")));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("Zero.lrcat")));
 
     const QString notCatalog = QStringLiteral("The file does not appear to be a Lightroom Catalog database file.");
     const struct {
@@ -200,6 +203,12 @@ TEST(OpenCatalog, RefusalsInOrderWithTheirMessages)
         {"missing, lock beside it", missing, TTSRDatabaseOpenResult::FileNotFound, "Could not find file."},
         {"empty path", QString(), TTSRDatabaseOpenResult::FileNotFound, "Could not find file."},
         {"a folder", dir.filePath("Folder.lrcat"), TTSRDatabaseOpenResult::FileNotFound, "Could not find file."},
+        // Never opened, so never waited on.
+        {"a pipe", dir.filePath("Pipe.lrcat"), TTSRDatabaseOpenResult::FileNotFound, "Could not find file."},
+        {"a link to a pipe", dir.filePath("PipeLink.lrcat"), TTSRDatabaseOpenResult::FileNotFound,
+         "Could not find file."},
+        {"a link to a device", dir.filePath("Zero.lrcat"), TTSRDatabaseOpenResult::FileNotFound,
+         "Could not find file."},
         {"lock file", locked, TTSRDatabaseOpenResult::LockFilePresent,
          "The catalog file is currently locked by Lightroom, please close Lightroom and try again."},
         {"empty file", dir.filePath("Empty.lrcat"), TTSRDatabaseOpenResult::NotACatalog, notCatalog},
@@ -315,6 +324,71 @@ TEST(OpenCatalog, OpenModeFollowsTheJournalMode)
     EXPECT_EQ(TLrDatabase::ReadOnlyUriParameters(catalog.Path()), "mode=ro");
     QFile::remove(catalog.Path() + "-wal");
     EXPECT_EQ(TLrDatabase::ReadOnlyUriParameters(catalog.Folder() + "/missing.lrcat"), "mode=ro");
+}
+
+namespace {
+
+// What SQLite itself makes of a file: "wal" or "delete", from a copy opened
+// read-only in a folder of its own (where it may make what it likes).
+QString SqliteJournalMode(const QString &APath)
+{
+    QTemporaryDir scratch;
+    const QString copy = scratch.filePath("copy.lrcat");
+    if (!QFile::copy(APath, copy))
+        return QStringLiteral("<no copy>");
+    sqlite3 *db = nullptr;
+    QString mode = QStringLiteral("<not opened>");
+    if (sqlite3_open_v2(QFile::encodeName(copy).constData(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt *statement = nullptr;
+        if (sqlite3_prepare_v2(db, "PRAGMA journal_mode", -1, &statement, nullptr) == SQLITE_OK &&
+            sqlite3_step(statement) == SQLITE_ROW)
+            mode = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(statement, 0)));
+        sqlite3_finalize(statement);
+    }
+    sqlite3_close(db);
+    return mode;
+}
+
+void SetHeaderVersions(const QString &APath, char AWrite, char ARead)
+{
+    QFile file(APath);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.seek(18));
+    const char bytes[2] = {AWrite, ARead};
+    ASSERT_EQ(file.write(bytes, 2), 2);
+}
+
+} // namespace
+
+// Bytes 18 and 19 of the header (write and read format version) decide
+// whether SQLite reads a file in WAL mode; whichever of the four mixes of 1
+// and 2 a catalog holds, the open follows SQLite's own answer and adds no file
+// beside the catalog.
+TEST(OpenCatalog, HeaderVersionsAreJudgedAsSqliteJudgesThem)
+{
+    const struct {
+        char write;
+        char read;
+    } cases[] = {{1, 1}, {1, 2}, {2, 1}, {2, 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "bytes 18/19 = " << int(c.write) << "/" << int(c.read));
+        FixtureCatalog catalog;
+        BuildMixedCatalog(catalog);
+        SetHeaderVersions(catalog.Path(), c.write, c.read);
+        const QString sqlite = SqliteJournalMode(catalog.Path());
+        ASSERT_TRUE(sqlite == "wal" || sqlite == "delete") << sqlite.toStdString();
+        EXPECT_EQ(TLrDatabase::ReadOnlyUriParameters(catalog.Path()),
+                  sqlite == "wal" ? "mode=ro&immutable=1" : "mode=ro");
+
+        const auto before = Snapshot(catalog.Folder());
+        TLrDatabase db;
+        ASSERT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess) << db.LastError().toStdString();
+        db.GetPrimaryLists();
+        EXPECT_EQ(db.FileFormatTotal, 10);
+        db.CloseCatalog();
+        const auto after = Snapshot(catalog.Folder());
+        EXPECT_EQ(after, before) << Describe(after);
+    }
 }
 
 // Opening, refreshing and closing leave every byte and date of the folder as it was.

@@ -11,6 +11,8 @@
 #include "Unprivileged.h"
 #include "ZEB.Files.h"
 
+#include <functional>
+#include <sys/stat.h>
 #include <utime.h>
 
 namespace {
@@ -184,6 +186,73 @@ TEST(LightroomRecentCatalogs, TextWithoutTheExpectedShape)
     WriteBytes(prefs, QByteArray("\x00\xff\xfe}\\\x01", 6));
     EXPECT_TRUE(TLRUtils::GetRecentLightroomCatalogs(list));
     EXPECT_TRUE(list.isEmpty());
+}
+
+// Lightroom's preference files are read at start-up: one that is no regular
+// file (a pipe, a link to one or to a device, a folder) must neither hold the
+// window up nor be taken as the newest; it is skipped and named for the log,
+// and the newest regular file gives the list.
+TEST(LightroomRecentCatalogs, EntriesThatAreNoRegularFileAreSkippedAndNamed)
+{
+    const struct {
+        const char *label;
+        std::function<void(const QString &)> make;
+    } cases[] = {
+        {"pipe", [](const QString &APath) { ASSERT_EQ(::mkfifo(QFile::encodeName(APath).constData(), 0600), 0); }},
+        {"link to a pipe",
+         [](const QString &APath) {
+             const QString pipe = QFileInfo(APath).absolutePath() + "/../pipe";
+             ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(pipe, APath));
+         }},
+        {"link to /dev/zero", [](const QString &APath) { ASSERT_TRUE(QFile::link("/dev/zero", APath)); }},
+        {"link that leads nowhere", [](const QString &APath) { ASSERT_TRUE(QFile::link(APath + ".gone", APath)); }},
+        {"folder", [](const QString &APath) { ASSERT_TRUE(QDir().mkpath(APath)); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        HomeGuard home;
+        const QString a = home.Catalog("A.lrcat");
+        const QString regular = home.Preferences() + "Lightroom 6 Preferences.agprefs";
+        WriteBytes(regular, PreferenceText({a}, "\n"));
+        SetModified(regular, 1500000000);
+        // Newer than the regular file, were its time taken.
+        const QString odd = home.Preferences() + "Lightroom Classic Preferences.agprefs";
+        c.make(odd);
+        QStringList list;
+        QStringList skipped;
+        EXPECT_TRUE(TLRUtils::GetRecentLightroomCatalogs(list, &skipped));
+        EXPECT_EQ(list, QStringList{a});
+        EXPECT_EQ(skipped, QStringList{odd});
+        EXPECT_FALSE(TLRUtils::CheckIfFileIsLightroomCatalog(odd));
+
+        // Alone, it gives an empty list, as no preference file does.
+        QFile::remove(regular);
+        skipped.clear();
+        EXPECT_TRUE(TLRUtils::GetRecentLightroomCatalogs(list, &skipped));
+        EXPECT_TRUE(list.isEmpty());
+        EXPECT_EQ(skipped, QStringList{odd});
+    }
+}
+
+// Larger than any preference file: refused unread, as an unreadable one is.
+TEST(LightroomRecentCatalogs, AnOversizedNewestFileRaises)
+{
+    HomeGuard home;
+    const QString a = home.Catalog("A.lrcat");
+    const QString prefs = home.Preferences() + "Lightroom Preferences.agprefs";
+    QFile file(prefs);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(file.write(PreferenceText({a}, "\n")) > 0);
+    ASSERT_TRUE(file.resize(TLRUtils::MaxPreferenceFileSize + 1)); // a sparse tail of NULs
+    file.close();
+    QStringList list{"stale"};
+    EXPECT_THROW(TLRUtils::GetRecentLightroomCatalogs(list), EzebFileError);
+    EXPECT_TRUE(list.isEmpty());
+
+    ASSERT_TRUE(QFile::resize(prefs, TLRUtils::MaxPreferenceFileSize));
+    EXPECT_TRUE(TLRUtils::GetRecentLightroomCatalogs(list));
+    EXPECT_EQ(list, QStringList{a});
 }
 
 TEST(LightroomRecentCatalogs, FoldersAreNoPreferenceFiles)

@@ -37,6 +37,9 @@
 #include "TestSupport.h"
 #include "PlatformServices.h"
 
+#include <sys/stat.h>
+#include <utime.h>
+
 namespace {
 
 void WriteBytes(const QString &APath, const QByteArray &ABytes)
@@ -398,6 +401,11 @@ TEST(DropOpen, OpensTheFirstDroppedFileAfterTheDelay)
     FixtureCatalog second;
     FillSmallCatalog(second);
     QTemporaryDir dir;
+    // Dropped things that are no regular file are not opened, nor waited on.
+    const QString pipe = dir.filePath("pipe.lrcat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(QFile::link(pipe, dir.filePath("pipe-link.lrcat")));
+    ASSERT_TRUE(QFile::link("/dev/zero", dir.filePath("zero.lrcat")));
 
     struct Case {
         const char *label;
@@ -408,6 +416,9 @@ TEST(DropOpen, OpensTheFirstDroppedFileAfterTheDelay)
         {"two files", {QUrl::fromLocalFile(second.Path()), QUrl::fromLocalFile(first.Path())}, second.Path()},
         {"a folder", {QUrl::fromLocalFile(dir.path())}, QString()},
         {"a missing path", {QUrl::fromLocalFile(dir.filePath("gone.lrcat"))}, QString()},
+        {"a pipe", {QUrl::fromLocalFile(pipe)}, QString()},
+        {"a link to a pipe", {QUrl::fromLocalFile(dir.filePath("pipe-link.lrcat"))}, QString()},
+        {"a link to a device", {QUrl::fromLocalFile(dir.filePath("zero.lrcat"))}, QString()},
     };
     for (const Case &c : cases) {
         WindowHarness h;
@@ -490,6 +501,48 @@ TEST(RecentLists, HeightsRowsAndTheBrowseButton)
             EXPECT_FALSE(lrRows[i]->isHidden()) << "Lightroom rows stay in place";
         }
         EXPECT_EQ(w.btnBrowseForCatalog->isHidden(), c.own != 0);
+    }
+    SetLightroomRecent({});
+}
+
+// The welcome view reads Lightroom's preference files at start-up; one that
+// is no regular file must not hold the window up: it is skipped with a log
+// entry, and the regular one beside it still gives the list.
+TEST(RecentLists, APreferenceFileThatIsNoRegularFileIsSkippedWithALogEntry)
+{
+    QTemporaryDir dir;
+    const QString catalog = dir.filePath("Catalog.lrcat");
+    WriteBytes(catalog, "SQLite format 3");
+    const QString pipe = dir.filePath("pipe");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    const struct {
+        const char *label;
+        QString target; // empty: a folder
+    } cases[] = {
+        {"link to a pipe", pipe},
+        {"link to /dev/zero", QStringLiteral("/dev/zero")},
+        {"folder", QString()},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        SetLightroomRecent({catalog});
+        const QString folder = TestSupport::HomePath() + "/Library/Preferences/";
+        const QString odd = folder + "Lightroom Classic Preferences.agprefs";
+        // The regular file is the older one: the odd one would be read first.
+        const utimbuf old{1500000000, 1500000000};
+        ASSERT_EQ(::utime(QFile::encodeName(folder + "Lightroom Classic CC 7 Preferences.agprefs").constData(), &old),
+                  0);
+        if (c.target.isEmpty())
+            ASSERT_TRUE(QDir().mkpath(odd));
+        else
+            ASSERT_TRUE(QFile::link(c.target, odd));
+        w.LoadRecentItemsUI();
+        EXPECT_EQ(RecentLabelTexts(w, false).first(), catalog);
+        EXPECT_TRUE(h.LogLines().contains("LoadRecentItemsUI|Lightroom Recent Catalogs|A preference file that is not "
+                                          "a regular file was skipped.|" + odd))
+            << h.LogLines().join('\n').toStdString();
     }
     SetLightroomRecent({});
 }

@@ -446,6 +446,53 @@ TEST(TTSRSettingsStream, StringsTakeTheirEncodingByContent)
     }
 }
 
+// The file is never written larger than its reader accepts: the longest
+// texts are left out, as few as need to, and what is written reads back
+// whole, the texts left out at their defaults.
+TEST(TTSRSettingsStream, WritingWithALimitLeavesOutTheLongestTexts)
+{
+    constexpr qint64 limit = 1024 * 1024;
+    // The stream's length with FolderLastBrowseOpen of n ASCII characters
+    // (past 255 every character adds one byte).
+    TTSRSettings probe;
+    probe.SetFolderLastReportExport(QString(100, 'r'));
+    probe.SetFolderLastBrowseOpen(QString(1000, 'b'));
+    const qsizetype fill = 1000 + (limit - TTSRSettingsStream::Write(probe).size());
+    const struct {
+        const char *label;
+        qsizetype report, browse, html;
+        QStringList leftOut;
+    } cases[] = {
+        {"small", 100, 1000, 0, {}},
+        {"exactly the limit", 100, fill, 0, {}},
+        {"one byte more", 101, fill, 0, {"FolderLastBrowseOpen"}},
+        {"the longer goes, the shorter stays", 600 * 1024, 500 * 1024, 0, {"FolderLastReportExport"}},
+        {"two must go", 2 * limit, 600 * 1024, 500 * 1024, {"FolderLastReportExport", "FolderLastBrowseOpen"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        TTSRSettings s;
+        s.SetThemeKind(TTSRThemeKind::Dark);
+        s.SetFolderLastReportExport(QString(c.report, 'r'));
+        s.SetFolderLastBrowseOpen(QString(c.browse, 'b'));
+        s.SetReportHTMLOutputFilename(QString(c.html, 'h'));
+        QStringList leftOut{"stale"};
+        const QByteArray data = TTSRSettingsStream::Write(s, limit, leftOut);
+        EXPECT_EQ(leftOut, c.leftOut);
+        EXPECT_LE(data.size(), limit);
+        if (c.leftOut.isEmpty()) {
+            EXPECT_EQ(data, TTSRSettingsStream::Write(s));
+        }
+
+        TTSRSettings read;
+        ASSERT_TRUE(TTSRSettingsStream::Read(data, read).Complete);
+        EXPECT_EQ(read.ThemeKind(), TTSRThemeKind::Dark);
+        EXPECT_EQ(read.FolderLastReportExport().size(), c.leftOut.contains("FolderLastReportExport") ? 0 : c.report);
+        EXPECT_EQ(read.FolderLastBrowseOpen().size(), c.leftOut.contains("FolderLastBrowseOpen") ? 0 : c.browse);
+        EXPECT_EQ(read.ReportHTMLOutputFilename().size(), c.html);
+    }
+}
+
 TEST(TTSRSettingsStream, EmptyStringsAndZeroDatesAreLeftOut)
 {
     TTSRSettings s;

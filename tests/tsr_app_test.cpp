@@ -6,6 +6,7 @@
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
+#include "PlatformFakes.h"
 #include "TSR.App.h"
 #include "TSR.SettingsStream.h"
 #include "ZEB.FMXForms.h"
@@ -249,6 +250,64 @@ TEST_F(TTSRAppTest, OversizedOwnFilesAreKeptAsideAndStartUpUsesTheDefaults)
         delete App;
         App = nullptr;
         EXPECT_LT(QFileInfo(fileName).size(), 1000) << "a small file of its own takes its place at exit";
+    }
+}
+
+// What one run writes, the next reads: a position file that was just within
+// the limit, or settings with a text too long for it, are written back within
+// it (what makes them too large left out, with a warning), so that the next
+// start sets nothing aside as damaged.
+TEST_F(TTSRAppTest, OwnFilesAreWrittenBackWithinWhatTheNextStartReads)
+{
+    const QByteArray about = "[frmAboutPosition]\nWindowState=0\nTop=20\nLeft=10\nRight=310\nBottom=220\n;";
+    const struct {
+        const char *label;
+        QByteArray position; // the position file at the start
+        QString folder;      // FolderLastBrowseOpen set during the run
+        QString warning;     // the title of the warning at exit
+    } cases[] = {
+        {"position file at the limit", about + QByteArray(TzebCustomApp::MaxDataFileSize - about.size(), 'c'),
+         QStringLiteral("/photos/"), QStringLiteral("Window Positions")},
+        {"a text longer than the settings file may be", QByteArray(),
+         QString(TzebCustomApp::MaxDataFileSize, QChar(u'f')), QStringLiteral("SaveAppSettings")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QDir(DataFolder).removeRecursively();
+        if (!c.position.isEmpty())
+            WriteFile(DataFolder + "TSRPosition.dat", c.position);
+        CreateApp();
+        App->Settings()->SetThemeKind(TTSRThemeKind::Dark);
+        App->Settings()->SetFolderLastBrowseOpen(c.folder);
+        std::vector<TLoggedEntry> logged;
+        App->SetLogEvent([&](TzebCustomApp *, TLogItem *AItem) {
+            logged.push_back({AItem->EntryType(), AItem->Title(), AItem->Description(), AItem->ErrorMessage()});
+        });
+        // What the main window does at exit.
+        FakeFormWindow window("frmTSRMain");
+        window.NormalBounds = QRect(100, 120, 800, 600);
+        QString error;
+        ASSERT_TRUE(TzebForms::SavePosition(App->FormPosFile(), window, &error)) << error.toStdString();
+        delete App;
+        App = nullptr;
+        const auto warned = std::count_if(logged.begin(), logged.end(), [&](const TLoggedEntry &AEntry) {
+            return AEntry.Type == TLogEntryType::letWarning && AEntry.Title == c.warning;
+        });
+        EXPECT_EQ(warned, 1);
+        for (const char *file : {"TSRPosition.dat", "TSROptions.dat"})
+            EXPECT_LE(QFileInfo(DataFolder + file).size(), TzebCustomApp::MaxDataFileSize) << file;
+
+        CreateApp();
+        EXPECT_FALSE(QFile::exists(DataFolder + "TSRPosition.dat.damaged"));
+        EXPECT_FALSE(QFile::exists(DataFolder + "TSROptions.dat.damaged"));
+        EXPECT_EQ(App->Settings()->ThemeKind(), TTSRThemeKind::Dark);
+        EXPECT_EQ(App->Settings()->FolderLastBrowseOpen(), c.folder.size() < 1000 ? c.folder : QString());
+        TRect bounds;
+        TWindowState state = TWindowState::wsMaximized;
+        EXPECT_TRUE(TzebForms::ReadFormValuesFromSaved(App->FormPosFile(), nullptr, "frmTSRMain", bounds, state));
+        EXPECT_EQ(bounds, (TRect{100, 120, 900, 720}));
+        delete App;
+        App = nullptr;
     }
 }
 

@@ -8,6 +8,8 @@
 #include "Unprivileged.h"
 #include "ZEB.App.h"
 
+#include <algorithm>
+
 namespace {
 
 // An installation whose executable lies in a folder of the test's choosing.
@@ -405,6 +407,63 @@ TEST_F(AppTest, RecentListThatLosesUnreadableLinesSaysSo)
     EXPECT_EQ(app.Log()->GetItem(at)->EntryType(), TLogEntryType::letError);
     EXPECT_TRUE(app.Log()->GetItem(at)->ErrorMessage().startsWith("2 line(s)"));
     EXPECT_EQ(app.Log()->GetItem(at)->Information(), listFile);
+}
+
+// The list is never written larger than RecentFilesLoad accepts: the oldest
+// entries go, with a log entry, as few as need to, and the rest reads back.
+TEST_F(AppTest, RecentListIsNeverWrittenLargerThanItsReaderAccepts)
+{
+    // Paths of some 3,500 bytes: a few hundred make a list of over 1 MiB.
+    QString deep = root.filePath("long");
+    for (int i = 0; i < 14; ++i)
+        deep += "/" + QString(250, QChar(u'a' + i));
+    ASSERT_TRUE(QDir().mkpath(deep));
+    QStringList paths; // oldest first
+    for (int i = 0; i < 320; ++i) {
+        paths << deep + QStringLiteral("/%1.lrcat").arg(i, 3, 10, QLatin1Char('0'));
+        ASSERT_TRUE(WriteFile(paths.last(), "x"));
+    }
+    const struct {
+        const char *name;
+        QByteArray mark; // of the list file the program found, kept when it saves
+        int bytesPerChar;
+    } cases[] = {{"utf-8", "\xEF\xBB\xBF", 1}, {"utf-16", "\xFF\xFE", 2}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString listFile = home + "/.local/share/Q/T/TSRRecent.dat";
+        QDir().mkpath(QFileInfo(listFile).absolutePath());
+        ASSERT_TRUE(WriteFile(listFile, c.mark));
+        QStringList kept;
+        {
+            TTestApp app(appDir);
+            app.SetFilePrefixRecentFiles("TSRRecent.dat");
+            app.InitializeAppFolders("Q", "T", true);
+            for (const QString &path : paths)
+                app.RecentFilesAdd(path);
+            app.RecentFilesSave();
+            kept = app.RecentFiles();
+            const int at = Descriptions(app.Log()).indexOf("Oldest RecentFiles Entries Dropped");
+            ASSERT_GE(at, 0);
+            EXPECT_EQ(app.Log()->GetItem(at)->EntryType(), TLogEntryType::letWarning);
+            EXPECT_EQ(app.Log()->GetItem(at)->Information(), listFile);
+        }
+        // The newest, as many as fit: one more would not have.
+        const qint64 saved = QFileInfo(listFile).size();
+        EXPECT_LE(saved, TzebCustomApp::MaxDataFileSize);
+        ASSERT_GT(kept.size(), 0);
+        ASSERT_LT(kept.size(), paths.size());
+        QStringList newest = paths.mid(paths.size() - kept.size());
+        std::reverse(newest.begin(), newest.end());
+        EXPECT_EQ(kept, newest);
+        const QString next = paths.at(paths.size() - kept.size() - 1);
+        EXPECT_GT(saved + (next.size() + 1) * c.bytesPerChar, TzebCustomApp::MaxDataFileSize);
+        EXPECT_TRUE(ReadFile(listFile).startsWith(c.mark));
+
+        TTestApp again(appDir);
+        again.SetFilePrefixRecentFiles("TSRRecent.dat");
+        again.InitializeAppFolders("Q", "T", true);
+        EXPECT_EQ(again.RecentFiles(), kept);
+    }
 }
 
 TEST_F(AppTest, RecentPathWithALineBreakIsRefused)

@@ -14,12 +14,16 @@
 #include "FileSizeLimit.h"
 #include "PlatformFakes.h"
 #include "Unprivileged.h"
+#include "ZEB.App.h"
 #include "ZEB.Files.h"
+#include "ZEB.IniFile.h"
 #include "ZEB.ProtectedFiles.h"
 
 #include <zip.h>
 
+#include <functional>
 #include <limits>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -229,6 +233,148 @@ TEST(TextFiles, FailureKeepsThePreviousContent)
     } catch (const EzebFileError &e) {
         EXPECT_EQ(QString::fromUtf8(e.what()), "Unable to Open File: " + dir.filePath("missing.txt"));
     }
+}
+
+namespace {
+
+// What can stand where a file from outside is expected. Only a regular file
+// (a link to one included) is read; nothing of the others may hold the
+// reader up (a pipe without a writer would block the open, /dev/zero would
+// never end).
+struct TStandIn
+{
+    const char *label;
+    QString path;
+    TzebReadFailure kind;
+};
+
+std::vector<TStandIn> MakeStandIns(const QTemporaryDir &ADir)
+{
+    const QString fifo = ADir.filePath("pipe.txt");
+    EXPECT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    WriteBytes(ADir.filePath("plain.txt"), "a=1\n");
+    QDir().mkpath(ADir.filePath("folder.txt"));
+    const auto link = [&](const QString &ATarget, const char *AName) {
+        const QString path = ADir.filePath(QString::fromLatin1(AName));
+        EXPECT_TRUE(QFile::link(ATarget, path)) << AName;
+        return path;
+    };
+    return {
+        {"regular file", ADir.filePath("plain.txt"), TzebReadFailure::None},
+        {"link to a regular file", link(ADir.filePath("plain.txt"), "plain-link.txt"), TzebReadFailure::None},
+        {"pipe", fifo, TzebReadFailure::NotRegular},
+        {"link to a pipe", link(fifo, "pipe-link.txt"), TzebReadFailure::NotRegular},
+        {"link to /dev/zero", link("/dev/zero", "zero-link.txt"), TzebReadFailure::NotRegular},
+        {"device", QStringLiteral("/dev/null"), TzebReadFailure::NotRegular},
+        {"folder", ADir.filePath("folder.txt"), TzebReadFailure::NotRegular},
+        {"link to a folder", link(ADir.filePath("folder.txt"), "folder-link.txt"), TzebReadFailure::NotRegular},
+        {"link that leads nowhere", link(ADir.filePath("gone.txt"), "dangling.txt"), TzebReadFailure::Missing},
+        {"missing", ADir.filePath("missing.txt"), TzebReadFailure::Missing},
+    };
+}
+
+} // namespace
+
+TEST(ReadRegularFile, OnlyARegularFileIsReadAndNothingHoldsTheReaderUp)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    for (const TStandIn &c : MakeStandIns(dir)) {
+        SCOPED_TRACE(c.label);
+        const bool regular = c.kind == TzebReadFailure::None;
+        QByteArray bytes("stale");
+        QString failure;
+        TzebReadFailure kind = TzebReadFailure::Unreadable;
+        EXPECT_EQ(TzebFiles::ReadRegularFile(c.path, 1024, bytes, &failure, &kind), regular);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(bytes, regular ? QByteArray("a=1\n") : QByteArray());
+        EXPECT_EQ(failure.isEmpty(), regular) << failure.toStdString();
+
+        kind = TzebReadFailure::Unreadable;
+        EXPECT_EQ(TzebFiles::ReadRegularFileHead(c.path, 2, bytes, nullptr, &kind), regular);
+        EXPECT_EQ(kind, c.kind);
+        EXPECT_EQ(bytes, regular ? QByteArray("a=") : QByteArray());
+    }
+}
+
+// Every reader of files the program did not write itself goes through the
+// one reader, so none of them reads, or waits on, anything but a regular file.
+TEST(ReadRegularFile, EveryReaderSkipsWhatIsNoRegularFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        const char *reader;
+        std::function<bool(const QString &)> read;
+    } readers[] = {
+        {"LoadTextFromFile", [](const QString &APath) { QString text; return TzebFiles::LoadTextFromFile(text, APath); }},
+        {"CheckIfFileIsOpenable", [](const QString &APath) { return TzebFiles::CheckIfFileIsOpenable(APath); }},
+        {"TzebIniFile::LoadFromFile", [](const QString &APath) { return TzebIniFile().LoadFromFile(APath); }},
+        {"ReadDataFile",
+         [](const QString &APath) {
+             QByteArray bytes;
+             QString failure;
+             return TzebCustomApp::ReadDataFile(APath, bytes, failure);
+         }},
+    };
+    const std::vector<TStandIn> standIns = MakeStandIns(dir);
+    for (const auto &r : readers) {
+        for (const TStandIn &c : standIns)
+            EXPECT_EQ(r.read(c.path), c.kind == TzebReadFailure::None) << r.reader << ": " << c.label;
+    }
+    // An archive to extract is read the same way (the regular file here is
+    // no archive, so nothing is extracted from any of them).
+    for (const TStandIn &c : standIns) {
+        EXPECT_FALSE(TzebFiles::ExtractAllFromZipFile(c.path, dir.filePath("out"))) << c.label;
+        EXPECT_FALSE(QFileInfo::exists(dir.filePath("out"))) << c.label;
+    }
+}
+
+// A file of exactly its limit is read; one byte more is refused unread.
+TEST(ReadRegularFile, SizeLimitAndHead)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath("f.bin");
+    const struct {
+        qint64 size;
+        bool read;
+    } cases[] = {{0, true}, {99, true}, {100, true}, {101, false}, {100000, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.size);
+        const QByteArray content(c.size, 'x');
+        WriteBytes(file, content);
+        QByteArray bytes;
+        QString failure;
+        TzebReadFailure kind = TzebReadFailure::None;
+        EXPECT_EQ(TzebFiles::ReadRegularFile(file, 100, bytes, &failure, &kind), c.read);
+        EXPECT_EQ(kind, c.read ? TzebReadFailure::None : TzebReadFailure::TooLarge);
+        EXPECT_EQ(bytes, c.read ? content : QByteArray());
+        EXPECT_EQ(failure.contains("bytes long"), !c.read) << failure.toStdString();
+        // A head is never too large.
+        EXPECT_TRUE(TzebFiles::ReadRegularFileHead(file, 100, bytes));
+        EXPECT_EQ(bytes, content.left(100));
+    }
+    QString text = QStringLiteral("before");
+    WriteBytes(file, QByteArray(101, 'x'));
+    EXPECT_FALSE(TzebFiles::LoadTextFromFile(text, file, 100));
+    EXPECT_EQ(text, QStringLiteral("before"));
+    EXPECT_TRUE(TzebFiles::LoadTextFromFile(text, file, 101));
+}
+
+// A file the user may not read is reported as such, not as missing.
+TEST(ReadRegularFile, UnreadableFileAsOrdinaryUser)
+{
+    TESSARO_RUN_UNPRIVILEGED();
+    QTemporaryDir dir;
+    const QString file = dir.filePath("secret.txt");
+    WriteBytes(file, "x");
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::WriteOwner));
+    QByteArray bytes;
+    QString failure;
+    TzebReadFailure kind = TzebReadFailure::None;
+    EXPECT_FALSE(TzebFiles::ReadRegularFile(file, 100, bytes, &failure, &kind));
+    EXPECT_EQ(kind, TzebReadFailure::Unreadable);
+    EXPECT_FALSE(failure.isEmpty());
 }
 
 TEST(TextFiles, SaveThenLoadRoundTripsWithoutByteOrderMark)

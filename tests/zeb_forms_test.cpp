@@ -357,3 +357,68 @@ TEST_F(FormsTest, AnOversizedFileReadsAsNothingSavedAndIsNotRewritten)
     EXPECT_TRUE(error.contains("bytes long")) << error.toStdString();
     EXPECT_EQ(ReadFile(File()), content);
 }
+
+// A file the reader accepts (up to its limit) is never written back larger
+// than that: what makes it too large is left out with a log entry, the
+// window's own position and the rest stay, and the file reads back.
+TEST_F(FormsTest, AFileAtTheLimitIsWrittenBackNoLarger)
+{
+    const qint64 limit = TzebCustomApp::MaxDataFileSize;
+    const QByteArray about = "[frmAboutPosition]\nWindowState=0\nTop=20\nLeft=10\nRight=310\nBottom=220\n";
+    const auto padded = [&](const QByteArray &AStart, char AFill, const QByteArray &AEnd = {}) {
+        return AStart + QByteArray(limit - AStart.size() - AEnd.size(), AFill) + AEnd;
+    };
+    // Many small sections of other windows, up to the limit.
+    QByteArray sections;
+    for (int i = 0; sections.size() + 80 < limit; ++i)
+        sections += QStringLiteral("\n[W%1Position]\nLeft=1\nTop=2\n").arg(i, 6, 10, QLatin1Char('0')).toUtf8();
+    sections = padded(sections, '\n');
+    const struct {
+        const char *label;
+        QByteArray content;
+        bool aboutStays;
+        const char *leftOut; // the start of the log entry's text
+    } cases[] = {
+        {"a long comment", padded(about + ";", 'c', "\n"), true, "[frmAboutPosition] line of"},
+        {"a long value in its own section", padded("[frmTSRMainPosition]\nJunk=", 'j', "\n" + about), true,
+         "[frmTSRMainPosition] Junk"},
+        {"a long line before any section", padded("x", 'x', "\n" + about), true, "line of"},
+        {"many other windows", sections, false, "[W"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_EQ(c.content.size(), limit);
+        ASSERT_TRUE(WriteFile(File(), c.content));
+        TzebCustomApp app;
+        FakeFormWindow w("frmTSRMain");
+        w.NormalBounds = QRect(100, 120, 800, 600);
+        // Accepted as it is...
+        QByteArray bytes;
+        QString failure;
+        ASSERT_TRUE(TzebCustomApp::ReadDataFile(File(), bytes, failure)) << failure.toStdString();
+        // ...and written back no larger.
+        QString error;
+        ASSERT_TRUE(TzebForms::SavePosition(File(), w, &error)) << error.toStdString();
+        const QByteArray saved = ReadFile(File());
+        EXPECT_LE(saved.size(), limit);
+        ASSERT_TRUE(TzebCustomApp::ReadDataFile(File(), bytes, failure)) << failure.toStdString();
+
+        FakeFormWindow again("frmTSRMain");
+        EXPECT_TRUE(TzebForms::PositionIfSaved(File(), again, false));
+        EXPECT_EQ(again.NormalBounds, QRect(100, 120, 800, 600));
+        TRect pos;
+        TWindowState state;
+        EXPECT_EQ(TzebForms::ReadFormValuesFromSaved(File(), nullptr, "frmAbout", pos, state), c.aboutStays);
+
+        QStringList warnings;
+        for (int i = 0; i < app.Log()->Count(); ++i) {
+            const TLogItem *item = app.Log()->GetItem(i);
+            if (item->EntryType() == TLogEntryType::letWarning)
+                warnings << item->Title() + "|" + item->ErrorMessage() + "|" + item->Information();
+        }
+        ASSERT_EQ(warnings.size(), 1) << warnings.join('\n').toStdString();
+        EXPECT_TRUE(warnings.first().startsWith(QStringLiteral("Window Positions|") + c.leftOut))
+            << warnings.first().left(200).toStdString();
+        EXPECT_TRUE(warnings.first().endsWith("|" + File()));
+    }
+}

@@ -126,11 +126,19 @@ QStringList DecodeListFile(const QByteArray &ABytes, QStringConverter::Encoding 
     return lines;
 }
 
+TzebCustomApp *CurrentApp = nullptr;
+
 } // namespace
+
+TzebCustomApp *TzebCustomApp::Current()
+{
+    return CurrentApp;
+}
 
 TzebCustomApp::TzebCustomApp(QObject *AOwner)
     : QObject(AOwner)
 {
+    CurrentApp = this;
     FPortable = false;
     FDeveloperMode = false;
     FDependencies = std::make_unique<TzebDependencies>(this);
@@ -154,6 +162,8 @@ TzebCustomApp::~TzebCustomApp()
 {
     if (!FSavedForExit)
         RecentFilesSave();
+    if (CurrentApp == this)
+        CurrentApp = nullptr;
     FRecentFiles.clear();
     TzebProtectedFiles::ClearRefusalLog(this);
     FLog.reset();
@@ -192,37 +202,11 @@ void TzebCustomApp::LogSaveError(const QString &ATitle, const QString &ADescript
 
 bool TzebCustomApp::ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure, bool *ATooLarge)
 {
-    ABytes.clear();
+    TzebReadFailure why = TzebReadFailure::None;
+    const bool read = TzebFiles::ReadRegularFile(AFileName, MaxDataFileSize, ABytes, &AFailure, &why);
     if (ATooLarge)
-        *ATooLarge = false;
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        AFailure = file.errorString();
-        return false;
-    }
-    if (file.size() > MaxDataFileSize) {
-        AFailure = QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(file.size());
-        if (ATooLarge)
-            *ATooLarge = true;
-        return false;
-    }
-    // Read with the limit too: a file that grows meanwhile, or one whose size
-    // the system does not know, stops at it.
-    ABytes = file.read(MaxDataFileSize + 1);
-    if (file.error() != QFileDevice::NoError) {
-        AFailure = file.errorString();
-        ABytes.clear();
-        return false;
-    }
-    if (ABytes.size() > MaxDataFileSize) {
-        AFailure = QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
-                       .arg(MaxDataFileSize);
-        ABytes.clear();
-        if (ATooLarge)
-            *ATooLarge = true;
-        return false;
-    }
-    return true;
+        *ATooLarge = why == TzebReadFailure::TooLarge;
+    return read;
 }
 
 void TzebCustomApp::KeepDamagedDataFile(const QString &ATitle, const QString &ADescription, const QString &AFailure,
@@ -495,6 +479,27 @@ void TzebCustomApp::RecentFilesSave()
 {
     PruneRecentFiles();
     if (!FRecentFilesFilename.isEmpty()) {
+        // Never larger than RecentFilesLoad accepts, or the next start would
+        // set the whole list aside: the oldest entries go until it fits.
+        const qint64 mark = FRecentFilesEncoding == QStringConverter::Utf8 ? 3 : 2;
+        qint64 size = mark;
+        qsizetype fitting = 0;
+        for (; fitting < FRecentFiles.size(); ++fitting) {
+            QStringEncoder line(FRecentFilesEncoding, QStringConverter::Flag::Stateless);
+            size += QByteArray(line(FRecentFiles.at(fitting) + QLatin1Char('\n'))).size();
+            if (size > MaxDataFileSize)
+                break;
+        }
+        if (fitting < FRecentFiles.size()) {
+            const QStringList leftOut = FRecentFiles.mid(fitting);
+            FRecentFiles = FRecentFiles.mid(0, fitting);
+            AddLogItem(TLogEntryType::letWarning, QStringLiteral("Recent Items"),
+                       QStringLiteral("Oldest RecentFiles Entries Dropped"),
+                       QStringLiteral("%1 entry(ies) would have made the list larger than %2 bytes.")
+                           .arg(leftOut.size())
+                           .arg(MaxDataFileSize),
+                       FRecentFilesFilename);
+        }
         QByteArray bytes;
         QStringEncoder encoder(FRecentFilesEncoding, QStringConverter::Flag::WriteBom);
         QString text;

@@ -33,6 +33,10 @@ public:
     // window that owns it is freed; freeing it then writes nothing again.
     virtual void SaveForExit();
 
+    // The application object that lives now (the latest made), for library
+    // code that logs without one at hand; nullptr when none lives.
+    static TzebCustomApp *Current();
+
     // Also makes the short application name the name Qt knows the program by.
     void SetupAppDetails(const QString &ACompanyNameLong, const QString &ACompanyNameShort,
                          const QString &AAppNameLong, const QString &AAppNameShort);
@@ -50,9 +54,9 @@ public:
     // are a few kilobytes; a larger one is taken for damaged.
     static constexpr qint64 MaxDataFileSize = 1024 * 1024;
     // Reads one of the program's own data files whole. False, with the reason
-    // in AFailure, when it cannot be read or is larger than MaxDataFileSize
-    // (then ATooLarge, when given, is set); the size is checked before
-    // reading, so a huge file never comes into memory.
+    // in AFailure, when it cannot be read, is no regular file or is larger
+    // than MaxDataFileSize (then ATooLarge, when given, is set); the size is
+    // checked before reading, so a huge file never comes into memory.
     static bool ReadDataFile(const QString &AFileName, QByteArray &ABytes, QString &AFailure,
                              bool *ATooLarge = nullptr);
     // Logs a data file that could not be used and moves it aside as

@@ -103,6 +103,23 @@ bool TzebForms::SavePosition(const QString &ADataFile, FormWindow &AForm, const 
             *AErrorMessage = QStringLiteral("The window name holds a line break: ") + AName;
         return false;
     }
+    // Never larger than the reader accepts, or the next start would set the
+    // whole file aside as damaged: what makes it so goes, this window stays.
+    const QStringList leftOut =
+        ini.ShrinkTo(TzebCustomApp::MaxDataFileSize, section,
+                     {QStringLiteral("WindowState"), QStringLiteral("Top"), QStringLiteral("Left"),
+                      QStringLiteral("Right"), QStringLiteral("Bottom")});
+    if (!leftOut.isEmpty()) {
+        if (TzebCustomApp *app = TzebCustomApp::Current()) {
+            constexpr qsizetype named = 10;
+            QString entries = leftOut.mid(0, named).join(QStringLiteral(", "));
+            if (leftOut.size() > named)
+                entries += QStringLiteral(" and %1 more").arg(leftOut.size() - named);
+            app->AddLogItem(TLogEntryType::letWarning, QStringLiteral("Window Positions"),
+                            QStringLiteral("Entries were left out so that the window-position file stays readable."),
+                            entries, ADataFile);
+        }
+    }
     return ini.SaveToFile(ADataFile, AErrorMessage);
 }
 

@@ -18,10 +18,13 @@
 
 #include <zip.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -162,7 +165,134 @@ bool StaysInside(const QString &APath, const QString &ARealRoot)
     return real == ARealRoot || real.startsWith(ARealRoot + u'/');
 }
 
+QString SystemErrorText(int AError)
+{
+    return QString::fromLocal8Bit(std::strerror(AError));
+}
+
+struct DescriptorCloser {
+    int Descriptor;
+    ~DescriptorCloser() { ::close(Descriptor); }
+};
+
+// Opens a file from outside for reading: only a regular file (links
+// followed), without blocking, the type checked on the opened descriptor.
+// The descriptor, with its status in ASt; -1 after AFail was called.
+template <typename TFail>
+int OpenRegular(const QString &AFileName, struct stat &ASt, const TFail &AFail)
+{
+    const auto notRegular = [&] {
+        AFail(TzebReadFailure::NotRegular,
+              QStringLiteral("It is not a regular file (a folder, a pipe or a device), so it was not read."));
+        return -1;
+    };
+    const auto openError = [&](int AError) {
+        AFail(AError == ENOENT || AError == ENOTDIR ? TzebReadFailure::Missing : TzebReadFailure::Unreadable,
+              SystemErrorText(AError));
+        return -1;
+    };
+    const QByteArray path = QFile::encodeName(AFileName);
+    if (path.isEmpty())
+        return openError(ENOENT);
+    // Looked at before the open as well, so that a device is never opened
+    // at all: opening some of them does something of its own.
+    if (::stat(path.constData(), &ASt) != 0)
+        return openError(errno);
+    if (!S_ISREG(ASt.st_mode))
+        return notRegular();
+    int fd = -1;
+    do {
+        fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    } while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return openError(errno);
+    // What was opened decides: the name may lead elsewhere by now.
+    if (::fstat(fd, &ASt) != 0) {
+        const int err = errno;
+        ::close(fd);
+        return openError(err);
+    }
+    if (!S_ISREG(ASt.st_mode)) {
+        ::close(fd);
+        return notRegular();
+    }
+    return fd;
+}
+
+// ReadRegularFile (AWhole: a file larger than ALimit is refused) and
+// ReadRegularFileHead (at most ALimit bytes are read).
+bool ReadRegular(const QString &AFileName, qint64 ALimit, bool AWhole, QByteArray &ABytes, QString *AFailure,
+                 TzebReadFailure *AKind)
+{
+    ABytes.clear();
+    if (AKind)
+        *AKind = TzebReadFailure::None;
+    const auto fail = [&](TzebReadFailure AWhy, const QString &AText) {
+        ABytes.clear();
+        if (AFailure)
+            *AFailure = AText;
+        if (AKind)
+            *AKind = AWhy;
+        return false;
+    };
+    struct stat st;
+    const int fd = OpenRegular(AFileName, st, fail);
+    if (fd < 0)
+        return false;
+    const DescriptorCloser closer{fd};
+    if (AWhole && st.st_size > ALimit)
+        return fail(TzebReadFailure::TooLarge,
+                    QStringLiteral("The file is %1 bytes long, far more than any file of its kind.").arg(st.st_size));
+
+    // One byte past the limit tells a file that grew meanwhile.
+    const qint64 wanted = AWhole ? ALimit + 1 : ALimit;
+    QByteArray bytes;
+    bytes.resize(std::min<qint64>(wanted, qint64(st.st_size) + 1));
+    qint64 done = 0;
+    while (done < wanted) {
+        if (done == bytes.size())
+            bytes.resize(std::min<qint64>(wanted, bytes.size() * 2 + 4096));
+        const ssize_t count = ::read(fd, bytes.data() + done, size_t(bytes.size() - done));
+        if (count < 0) {
+            if (errno == EINTR)
+                continue;
+            return fail(TzebReadFailure::Unreadable, SystemErrorText(errno));
+        }
+        if (count == 0)
+            break;
+        done += count;
+    }
+    bytes.resize(done);
+    if (AWhole && done > ALimit)
+        return fail(TzebReadFailure::TooLarge,
+                    QStringLiteral("The file is more than %1 bytes long, far more than any file of its kind.")
+                        .arg(ALimit));
+    ABytes = bytes;
+    return true;
+}
+
 } // namespace
+
+bool TzebFiles::ReadRegularFile(const QString &AFileName, qint64 AMaxSize, QByteArray &ABytes, QString *AFailure,
+                                TzebReadFailure *AKind)
+{
+    try {
+        return ReadRegular(AFileName, std::max<qint64>(AMaxSize, 0), true, ABytes, AFailure, AKind);
+    } catch (...) { // no memory for it
+        ABytes.clear();
+        if (AFailure)
+            *AFailure = QStringLiteral("The file could not be read into memory.");
+        if (AKind)
+            *AKind = TzebReadFailure::Unreadable;
+        return false;
+    }
+}
+
+bool TzebFiles::ReadRegularFileHead(const QString &AFileName, qint64 ACount, QByteArray &ABytes, QString *AFailure,
+                                    TzebReadFailure *AKind)
+{
+    return ReadRegular(AFileName, std::max<qint64>(ACount, 0), false, ABytes, AFailure, AKind);
+}
 
 QString TzebFiles::ExecutablePath()
 {
@@ -234,16 +364,12 @@ bool TzebFiles::DeleteFilesInFolder(const QString &AFolder)
     }
 }
 
-bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName)
+bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName, qint64 AMaxSize)
 {
     try {
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly))
+        QByteArray bytes;
+        if (!ReadRegularFile(AFileName, AMaxSize, bytes))
             return false;
-        const QByteArray bytes = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            return false;
-        file.close();
 
         QString text;
         bool decoded;
@@ -257,11 +383,8 @@ bool TzebFiles::LoadTextFromFile(QString &AContent, const QString &AFileName)
             decoded = DecodeStrict(bytes, QStringConverter::Utf8, text);
         if (!decoded) {
             // Read again: the file may have changed between the two reads.
-            QFile again(AFileName);
-            if (!again.open(QIODevice::ReadOnly))
-                return false;
-            const QByteArray raw = again.readAll();
-            if (again.error() != QFileDevice::NoError)
+            QByteArray raw;
+            if (!ReadRegularFile(AFileName, AMaxSize, raw))
                 return false;
             text = DecodeAscii(raw);
         }
@@ -341,10 +464,10 @@ QStringList TzebFiles::RemoveStaleTemporaryFiles(const QString &AFileName, int A
     return removed;
 }
 
-QString TzebFiles::ReadAllText(const QString &AFileName)
+QString TzebFiles::ReadAllText(const QString &AFileName, qint64 AMaxSize)
 {
     QString text;
-    if (!LoadTextFromFile(text, AFileName))
+    if (!LoadTextFromFile(text, AFileName, AMaxSize))
         throw EzebFileError(QStringLiteral("Unable to Open File: ") + AFileName);
     return text;
 }
@@ -399,11 +522,10 @@ QString TzebFiles::GetFileSizeForDisplay(qint64 AFileSize)
 bool TzebFiles::CheckIfFileIsOpenable(const QString &AFileName)
 {
     try {
-        QFile file(AFileName);
-        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-            return false;
-        file.close();
-        return true;
+        // Opened as every file from outside is: a pipe or a device in its
+        // place must not hold the open up.
+        QByteArray none;
+        return ReadRegularFileHead(AFileName, 0, none);
     } catch (...) {
         return false;
     }
@@ -563,13 +685,18 @@ void TzebFiles::GetFileAndDriveInfo(const QString &APath, qint64 &AFileSize, qin
 bool TzebFiles::ExtractAllFromZipFile(const QString &ASourceFile, const QString &AFolder)
 {
     try {
-        if (!QFileInfo(ASourceFile).isFile())
+        // Opened as every file from outside is, so that a pipe or a device
+        // in its place cannot hold the extraction up.
+        struct stat st;
+        const int fd = OpenRegular(ASourceFile, st, [](TzebReadFailure, const QString &) {});
+        if (fd < 0)
             return false;
         int error = 0;
-        std::unique_ptr<zip_t, ZipCloser> archive(
-            zip_open(QFile::encodeName(ASourceFile).constData(), ZIP_RDONLY, &error));
-        if (!archive)
+        std::unique_ptr<zip_t, ZipCloser> archive(zip_fdopen(fd, ZIP_RDONLY, &error));
+        if (!archive) {
+            ::close(fd); // kept by the caller when the archive was refused
             return false;
+        }
         const zip_int64_t count = zip_get_num_entries(archive.get(), 0);
         if (count < 0)
             return false;

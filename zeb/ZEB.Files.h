@@ -18,6 +18,15 @@ public:
     }
 };
 
+// Why TzebFiles::ReadRegularFile did not read a file.
+enum class TzebReadFailure {
+    None,
+    Missing,    // nothing at the path, or a link that leads nowhere
+    NotRegular, // a folder, a pipe, a socket or a device, links followed
+    TooLarge,   // more bytes than its kind may have
+    Unreadable  // the system refused to open or read it
+};
+
 // Static helpers for files, folders, volumes and file names. Every helper but
 // the raising ones above catches its own errors and reports by its result.
 class TzebFiles
@@ -33,7 +42,28 @@ public:
     static bool DeleteFileToTrash(const QString &AFileName);
     static bool DeleteFilesInFolder(const QString &AFolder);
 
-    static bool LoadTextFromFile(QString &AContent, const QString &AFileName);
+    // The one way the program reads a file, whether it wrote it or not (its
+    // own data files, Lightroom's preference files, a catalog's header, an
+    // INI file the user edits): only a regular file, links followed, is read.
+    // It is opened so that the open cannot block (a pipe, a device), and the
+    // type and size are checked on the opened descriptor, so nothing can take
+    // the file's place between the check and the read. A file larger than
+    // AMaxSize is refused before it is read; reading stops at the limit too,
+    // for a file that grows meanwhile. False, with the reason in AFailure and
+    // its kind in AKind (when given), otherwise; ABytes is then empty.
+    static bool ReadRegularFile(const QString &AFileName, qint64 AMaxSize, QByteArray &ABytes,
+                                QString *AFailure = nullptr, TzebReadFailure *AKind = nullptr);
+    // The first ACount bytes of a regular file (fewer when it is shorter; 0
+    // only opens it), with the same checks; a longer file is no failure.
+    static bool ReadRegularFileHead(const QString &AFileName, qint64 ACount, QByteArray &ABytes,
+                                    QString *AFailure = nullptr, TzebReadFailure *AKind = nullptr);
+
+    // A text file that may come from another program is read up to this size
+    // unless its reader knows better.
+    static constexpr qint64 MaxTextFileSize = 16 * 1024 * 1024;
+    // Reads a whole text file; False when it is missing, not a regular file,
+    // larger than AMaxSize or unreadable (AContent then stays as it was).
+    static bool LoadTextFromFile(QString &AContent, const QString &AFileName, qint64 AMaxSize = MaxTextFileSize);
     static bool SaveTextToFile(const QString &AText, const QString &AFileName);
     // Replaces the file with AData only when every byte reached the disk; on
     // failure the old file stays as it was, no temporary file is left, and
@@ -49,7 +79,7 @@ public:
     // AMinAgeSeconds old, so that a save that is running now keeps its own.
     // Returns the paths removed.
     static QStringList RemoveStaleTemporaryFiles(const QString &AFileName, int AMinAgeSeconds = 60);
-    static QString ReadAllText(const QString &AFileName);
+    static QString ReadAllText(const QString &AFileName, qint64 AMaxSize = MaxTextFileSize);
 
     static qint64 GetFileSize(const QString &AFileName);
     static QString GetFileSizeForDisplay(qint64 AFileSize);

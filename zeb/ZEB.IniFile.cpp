@@ -1,7 +1,9 @@
 #include "ZEB.IniFile.h"
 
-#include <QFile>
 #include <QStringDecoder>
+
+#include <algorithm>
+#include <utility>
 
 #include "ZEB.Files.h"
 
@@ -115,21 +117,12 @@ qsizetype Utf8SequenceLength(const QByteArray &ABytes, qsizetype APos)
 
 } // namespace
 
-bool TzebIniFile::LoadFromFile(const QString &AFileName, QString *AError)
+bool TzebIniFile::LoadFromFile(const QString &AFileName, QString *AError, qint64 AMaxSize)
 {
     Clear();
-    QFile file(AFileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (AError)
-            *AError = file.errorString();
+    QByteArray bytes;
+    if (!TzebFiles::ReadRegularFile(AFileName, AMaxSize, bytes, AError))
         return false;
-    }
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        if (AError)
-            *AError = file.errorString();
-        return false;
-    }
     LoadFromBytes(bytes);
     return true;
 }
@@ -198,14 +191,95 @@ QString TzebIniFile::Text() const
     return text;
 }
 
-bool TzebIniFile::SaveToFile(const QString &AFileName, QString *AError) const
+QByteArray TzebIniFile::Bytes() const
 {
     QByteArray bytes = EncodeKeepingBytes(Text());
     // A text that begins with U+FEFF would lose it to the reader, which takes
     // a leading one for the byte-order mark: write the mark in front.
     if (bytes.startsWith("\xEF\xBB\xBF"))
         bytes.prepend("\xEF\xBB\xBF");
-    return TzebFiles::WriteFileAtomic(AFileName, bytes, AError);
+    return bytes;
+}
+
+bool TzebIniFile::SaveToFile(const QString &AFileName, QString *AError) const
+{
+    return TzebFiles::WriteFileAtomic(AFileName, Bytes(), AError);
+}
+
+QStringList TzebIniFile::ShrinkTo(qint64 AMaxBytes, const QString &AKeepSection, const QStringList &AKeepKeys)
+{
+    QStringList leftOut;
+    qint64 size = Bytes().size();
+    if (size <= AMaxBytes)
+        return leftOut;
+
+    // Every line that may go, with the bytes it takes (itself and its line
+    // end); the longest go first, so that as few as possible are lost.
+    struct TCandidate
+    {
+        std::vector<QString> *Preamble = nullptr; // a line before the first section
+        TSection *Section = nullptr;              // or a line of this section
+        std::size_t Index = 0;
+        qint64 Size = 0;
+    };
+    const auto lineText = [](const TLine &ALine) {
+        return ALine.IsKey ? ALine.Key + QLatin1Char('=') + ALine.Value : ALine.Raw;
+    };
+    std::vector<TCandidate> candidates;
+    for (std::size_t i = 0; i < FPreamble.size(); ++i)
+        candidates.push_back({&FPreamble, nullptr, i, EncodeKeepingBytes(FPreamble[i]).size() + 1});
+    for (TSection &section : FSections) {
+        const bool kept = SameName(section.Name, AKeepSection);
+        for (std::size_t i = 0; i < section.Lines.size(); ++i) {
+            const TLine &line = section.Lines[i];
+            if (kept && line.IsKey && AKeepKeys.contains(line.Key, Qt::CaseInsensitive))
+                continue;
+            candidates.push_back({nullptr, &section, i, EncodeKeepingBytes(lineText(line)).size() + 1});
+        }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const TCandidate &A, const TCandidate &B) { return A.Size > B.Size; });
+    std::vector<std::pair<TSection *, std::size_t>> goneLines;
+    std::vector<std::size_t> gonePreamble;
+    for (const TCandidate &candidate : candidates) {
+        if (size <= AMaxBytes)
+            break;
+        size -= candidate.Size;
+        if (candidate.Preamble) {
+            gonePreamble.push_back(candidate.Index);
+            leftOut << QStringLiteral("line of %1 bytes").arg(candidate.Size - 1);
+        } else {
+            goneLines.emplace_back(candidate.Section, candidate.Index);
+            const TLine &line = candidate.Section->Lines[candidate.Index];
+            leftOut << (line.IsKey ? QStringLiteral("[%1] %2").arg(candidate.Section->Name, line.Key)
+                                   : QStringLiteral("[%1] line of %2 bytes")
+                                         .arg(candidate.Section->Name)
+                                         .arg(candidate.Size - 1));
+        }
+    }
+    // Erased from the back, so that the indexes still to go stay valid.
+    std::sort(gonePreamble.rbegin(), gonePreamble.rend());
+    for (const std::size_t index : gonePreamble)
+        FPreamble.erase(FPreamble.begin() + qsizetype(index));
+    std::sort(goneLines.begin(), goneLines.end());
+    for (auto it = goneLines.rbegin(); it != goneLines.rend(); ++it)
+        it->first->Lines.erase(it->first->Lines.begin() + qsizetype(it->second));
+
+    // With every line of theirs gone, the other sections' names can still be
+    // too many: then those sections go, the longest names first.
+    while (Bytes().size() > AMaxBytes) {
+        auto longest = FSections.end();
+        for (auto it = FSections.begin(); it != FSections.end(); ++it) {
+            if (!SameName(it->Name, AKeepSection) &&
+                (longest == FSections.end() || it->Name.size() > longest->Name.size()))
+                longest = it;
+        }
+        if (longest == FSections.end())
+            break;
+        leftOut << QStringLiteral("[%1]").arg(longest->Name);
+        FSections.erase(longest);
+    }
+    return leftOut;
 }
 
 void TzebIniFile::Clear()

@@ -21,15 +21,25 @@ class TzebIniFile
 public:
     TzebIniFile() = default;
 
+    // An INI file is a few lines; one larger than this is no INI file.
+    static constexpr qint64 MaxFileSize = 1024 * 1024;
     // Replaces the content by the file's. False, with the reason in AError,
-    // when the file cannot be read (a missing file included); the content is
-    // then empty.
-    bool LoadFromFile(const QString &AFileName, QString *AError = nullptr);
+    // when the file cannot be read (a missing file included), is no regular
+    // file or is larger than AMaxSize; the content is then empty.
+    bool LoadFromFile(const QString &AFileName, QString *AError = nullptr, qint64 AMaxSize = MaxFileSize);
     void LoadFromBytes(const QByteArray &ABytes);
     void SetText(const QString &AText);
 
     QString Text() const;
+    // What SaveToFile writes.
+    QByteArray Bytes() const;
     bool SaveToFile(const QString &AFileName, QString *AError = nullptr) const;
+
+    // Leaves out what makes Bytes() longer than AMaxBytes: lines, the longest
+    // first, then whole sections; the keys AKeepKeys of section AKeepSection
+    // stay. Returns the entries left out ("[Section] Key", "[Section]", or
+    // "[Section] line of N bytes") for the log; empty when all fits.
+    QStringList ShrinkTo(qint64 AMaxBytes, const QString &AKeepSection, const QStringList &AKeepKeys);
 
     void Clear();
     bool SectionExists(const QString &ASection) const;

@@ -245,8 +245,9 @@ void TfrmTSRMain::LoadRecentItemsUI()
     layWelcomeLRCatalogs->setVisible(settings->ShowLightroomRecent());
     if (settings->ShowLightroomRecent()) {
         QStringList catalogs;
+        QStringList skipped;
         try {
-            TLRUtils::GetRecentLightroomCatalogs(catalogs);
+            TLRUtils::GetRecentLightroomCatalogs(catalogs, &skipped);
         } catch (const std::exception &e) {
             // An unreadable preference file shows as no Lightroom catalogs;
             // the welcome screen must come up all the same.
@@ -254,6 +255,10 @@ void TfrmTSRMain::LoadRecentItemsUI()
             App->AddLogItem(TLogEntryType::letWarning, QStringLiteral("LoadRecentItemsUI"),
                             QStringLiteral("Lightroom Recent Catalogs"), QString::fromUtf8(e.what()), QString());
         }
+        for (const QString &path : skipped)
+            App->AddLogItem(TLogEntryType::letWarning, QStringLiteral("LoadRecentItemsUI"),
+                            QStringLiteral("Lightroom Recent Catalogs"),
+                            QStringLiteral("A preference file that is not a regular file was skipped."), path);
         QLabel *const labels[5] = {lblWelcomeRecentLR1, lblWelcomeRecentLR2, lblWelcomeRecentLR3,
                                    lblWelcomeRecentLR4, lblWelcomeRecentLR5};
         const int shown = fill(labels, catalogs, false);
