@@ -53,7 +53,9 @@ bool SameFile(const TFileIdentity &A, const TFileIdentity &B)
 
 // A file or folder held open by path only (it can be neither read nor
 // written through this descriptor): its identity can never pass to another
-// file while it is held, and the kernel knows its current name.
+// file while it is held, and the kernel knows its current name. Closing an
+// O_PATH descriptor, unlike any other, leaves the process's POSIX locks on
+// the file alone, so SQLite's locks on the catalog stay as they are.
 class THeld
 {
 public:
