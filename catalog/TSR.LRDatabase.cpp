@@ -257,7 +257,7 @@ TTSRDatabaseOpenResult TLrDatabase::BeginOpen(const QString &AFileName)
     CloseCatalog();
     // From the moment the open starts until the close, no write of the
     // program may touch the catalog or the files beside it.
-    FProtectedCatalog.Protect(AFileName);
+    FProtectedCatalog.Protect(AFileName, SideFileSuffixes(), &TLrDatabase::ProtectedCatalogText);
     const auto refuse = [this](TTSRDatabaseOpenResult AResult, const QString &AError) {
         FLastError = AError;
         FProtectedCatalog.Release();
@@ -358,6 +358,43 @@ bool TLrDatabase::CloseCatalog()
     ResetCatalogState();
     FProtectedCatalog.Release();
     return true;
+}
+
+bool TLrDatabase::CloseCatalogForExit()
+{
+    // The settings, the recent list and the window positions are written
+    // after this close; any of them may be a link to the catalog.
+    FProtectedCatalog.KeepUntilExit();
+    return CloseCatalog();
+}
+
+const QStringList &TLrDatabase::SideFileSuffixes()
+{
+    static const QStringList suffixes = {QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral("-journal"),
+                                         QStringLiteral(".lock")};
+    return suffixes;
+}
+
+QString TLrDatabase::ProtectedCatalogText(const TzebProtectedFiles::TRefusal &ARefusal)
+{
+    QString what;
+    if (ARefusal.SideFile.isEmpty() && ARefusal.ByName)
+        what = QStringLiteral("The file \"%1\" has the name of the open catalog \"%2\" in the same folder.")
+                   .arg(ARefusal.FileName, ARefusal.File);
+    else if (ARefusal.SideFile.isEmpty() && ARefusal.FileName == ARefusal.File)
+        what = QStringLiteral("The file \"%1\" is the open catalog.").arg(ARefusal.FileName);
+    else if (ARefusal.SideFile.isEmpty())
+        what = QStringLiteral("The file \"%1\" is the same file as the open catalog \"%2\".")
+                   .arg(ARefusal.FileName, ARefusal.File);
+    else if (ARefusal.FileName == ARefusal.SideFile)
+        what = QStringLiteral("The file \"%1\" is kept by Lightroom or SQLite beside the open catalog \"%2\".")
+                   .arg(ARefusal.FileName, ARefusal.File);
+    else
+        what = QStringLiteral("The file \"%1\" leads to \"%2\", which Lightroom or SQLite keeps beside the open "
+                              "catalog \"%3\".")
+                   .arg(ARefusal.FileName, ARefusal.SideFile, ARefusal.File);
+    return what + QStringLiteral("\n\nNothing was saved: the open catalog is never written, nor are the files "
+                                 "beside it.");
 }
 
 void TLrDatabase::ResetCatalogState()

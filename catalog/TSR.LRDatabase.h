@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <exception>
 #include <functional>
@@ -40,6 +41,9 @@ public:
     bool OpenRunning() const;
     // Leaves every file of the catalog untouched. Always True.
     bool CloseCatalog();
+    // The same at the program's exit: the catalog stays protected until the
+    // program ends, through the writes of its own files that follow.
+    bool CloseCatalogForExit();
     // Empties the result lists, and the master lists unless ARetainMasterLists.
     void ClearLists(bool ARetainMasterLists);
     void GetMasterGearLists();
@@ -64,6 +68,11 @@ public:
     void TakePrimaryLists();
     // What a statement that another program's write lock kept from reading tells the user.
     static const QString &WritingError();
+    // The files Lightroom and SQLite keep beside a catalog, as suffixes of its
+    // name: SQLite's "-wal", "-shm" and "-journal", Lightroom's lock file ".lock".
+    static const QStringList &SideFileSuffixes();
+    // Why a write that would reach the open catalog or a file beside it was refused.
+    static QString ProtectedCatalogText(const TzebProtectedFiles::TRefusal &ARefusal);
     // Read-only connections kept open beside the main one (for tests).
     int WorkerConnectionCount() const;
     // False: the statements of a refresh run one after another on the calling
@@ -197,7 +206,8 @@ private:
     // A start that waits for the stale batch before it to wind down.
     std::function<void()> FPendingStart;
     // The catalog registered with the application library's protected
-    // files from the start of an open until the close: no write of the
-    // program may replace it or the files beside it.
+    // files from the start of an open until the close (or, at exit, until
+    // the program ends): no write of the program may replace it or the
+    // files beside it.
     TzebProtectedFile FProtectedCatalog;
 };

@@ -734,7 +734,7 @@ TEST(Zip, TheOpenCatalogAndTheFilesBesideItAreNeverWritten)
     ASSERT_TRUE(QDir().mkpath(dir.filePath("out")));
     WriteBytes(catalog, "SQLite format 3");
     TzebProtectedFile held;
-    held.Protect(catalog);
+    held.Protect(catalog, {"-wal", "-shm", "-journal", ".lock"});
     // A hard link in the folder: QFile would cut the catalog itself.
     ASSERT_EQ(::link(QFile::encodeName(catalog).constData(), QFile::encodeName(dir.filePath("out/x.txt")).constData()),
               0);

@@ -406,13 +406,15 @@ bool TzebFiles::SaveTextToFile(const QString &AText, const QString &AFileName)
 
 bool TzebFiles::WriteFileAtomic(const QString &AFileName, const QByteArray &AData, QString *AError)
 {
-    // The open catalog and the files beside it are never written: the one
-    // check every write of the program passes, before anything is made (not
-    // even the temporary file beside the target). It logs the refusal.
-    if (!TzebProtectedFiles::CheckWriteTarget(AFileName, AError))
+    // The open catalog and the files beside it are never written, nor is
+    // anything that is not a regular file: the one check every write of the
+    // program passes, before anything is made (not even the temporary file
+    // beside the target). It logs a refusal of a protected file.
+    QString target;
+    if (!TzebProtectedFiles::CheckWriteTarget(AFileName, AError, &target))
         return false;
-    // Written where the check looked: links followed, folders resolved.
-    const QString target = TzebProtectedFiles::WritePath(AFileName);
+    // Written where the check looked (links followed, folders resolved), so
+    // that QSaveFile follows no link of its own.
 
     // Unbuffered, and every byte checked before the commit: a buffered
     // QSaveFile loses the error of a short write in its final flush (a full

@@ -68,10 +68,12 @@ public:
     // Replaces the file with AData only when every byte reached the disk; on
     // failure the old file stays as it was, no temporary file is left, and
     // AError (when given) receives the reason. Every file the program writes
-    // passes here: a target that is the open catalog or one of the files
-    // beside it (TzebProtectedFiles) is refused before anything is made, and
-    // the refusal is logged. A link is followed: the file it leads to is
-    // replaced, the link stays.
+    // passes here: a target that is a protected file or one of the files
+    // beside it (TzebProtectedFiles: the open catalog) is refused before
+    // anything is made, and the refusal is logged. Refused too: a link chain
+    // that cannot be followed to its end, a path under /proc or /dev/fd, and
+    // a target that is not a regular file. A link is followed: the file it
+    // leads to is replaced, the link stays.
     static bool WriteFileAtomic(const QString &AFileName, const QByteArray &AData, QString *AError = nullptr);
     // Removes the temporary files that WriteFileAtomic leaves beside
     // AFileName when the program is killed while it writes (AFileName

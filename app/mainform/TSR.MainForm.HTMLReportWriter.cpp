@@ -130,11 +130,13 @@ bool TfrmTSRMain::btnHTMLReportClick()
         options.VersionString = App->VersionString();
 
         const auto saveChart = [&](QWidget *AChart, const QString &AFileName) {
+            QString reason;
             const QString paragraph = FChartMan->SaveChartFile(
                 AChart, AFileName, ccbHTMLChartBkgColor->Color(), ccbHTMLPageTextColor->Color(),
-                chkHTMLChartLink->isChecked(), chkHTMLChartLimitSize->isChecked(), spinChartSize->value());
+                chkHTMLChartLink->isChecked(), chkHTMLChartLimitSize->isChecked(), spinChartSize->value(), &reason);
+            // Each image with its reason, as every other writer shows it.
             if (paragraph.startsWith(QLatin1String(kImageError)))
-                failedImages << AFileName;
+                failedImages << (reason.isEmpty() ? AFileName : AFileName + QStringLiteral("\n") + reason);
             return paragraph;
         };
         QWidget *const charts[HTMLSectionCount] = {chtCameraUsage,   chtISOUsage,         chtLensUsage,
@@ -189,7 +191,7 @@ bool TfrmTSRMain::btnHTMLReportClick()
                     QStringLiteral("\n\n") + reason;
         else if (!failedImages.isEmpty())
             error = QStringLiteral("The report was written, but these chart images could not be written:\n\n") +
-                    failedImages.join(QLatin1Char('\n'));
+                    failedImages.join(QStringLiteral("\n\n"));
     } catch (const std::exception &e) {
         error = QString::fromUtf8(e.what());
     } catch (...) {

@@ -393,9 +393,10 @@ void TfrmTSRMain::ShutDownMain()
     FDeferQueryChange = true;
     // Nothing that is still pending may run once what it touches is gone.
     CancelDeferredWork();
-    // A running refresh stops here and never hands over.
+    // A running refresh stops here and never hands over. The catalog stays
+    // protected while the program's own files are written below.
     if (FLrDatabase)
-        FLrDatabase->CloseCatalog();
+        FLrDatabase->CloseCatalogForExit();
     SetRefreshing(false);
     if (App) {
         WidgetFormWindow form(this);
