@@ -4,9 +4,11 @@
 // then the eight statistics lists), measured on a database object of their own;
 // the first paint and the statistics when the catalog is named at the start,
 // and the longest time the event loop was blocked (a 10 ms timer's worst
-// lateness) during an open and during filter changes.
+// lateness) during an open and during filter changes. With --themes, also the
+// longest block of each theme change, made from the View menu's own items with
+// the catalog shown, on the Overview and on the Cameras tab.
 //
-//   catalog_view_timing [--runs N] CATALOG
+//   catalog_view_timing [--runs N] [--themes] CATALOG
 //
 // Runs in a temporary HOME, so the user's settings and recent list stay as
 // they are. Use a display (xvfb-run) or QT_QPA_PLATFORM=offscreen.
@@ -16,6 +18,8 @@
 #include "LatenessProbe.h"
 #include "ToolHome.h"
 #include "TSR.Settings.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QDir>
@@ -105,12 +109,21 @@ int main(int argc, char *argv[])
     QApplication app(appArgc, argv);
 
     int runs = 5;
-    if (args.size() >= 2 && args.first() == QStringLiteral("--runs")) {
-        runs = qMax(1, args.at(1).toInt());
-        args = args.mid(2);
+    bool themes = false;
+    for (bool option = true; option;) {
+        option = false;
+        if (args.size() >= 2 && args.first() == QStringLiteral("--runs")) {
+            runs = qMax(1, args.at(1).toInt());
+            args = args.mid(2);
+            option = true;
+        } else if (!args.isEmpty() && args.first() == QStringLiteral("--themes")) {
+            themes = true;
+            args = args.mid(1);
+            option = true;
+        }
     }
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: catalog_view_timing [--runs N] CATALOG\n");
+        std::fprintf(stderr, "usage: catalog_view_timing [--runs N] [--themes] CATALOG\n");
         return 2;
     }
     const QString catalog = QFileInfo(args.first()).absoluteFilePath();
@@ -234,6 +247,65 @@ int main(int argc, char *argv[])
         << "statements' share of open to first paint (median of the runs): "
         << QString::number(100.0 * Median(shares), 'f', 1) << " %\n";
     out.flush();
+
+    if (themes) {
+        // The View menu's theme items, by their tags: None, Blue, Festive, Dark, Gray.
+        const int tags[] = {25011, 25012, 25013, 25014, 25015};
+        std::vector<QAction *> items;
+        const auto actions = window.findChildren<QAction *>();
+        for (const int tag : tags) {
+            for (QAction *action : actions) {
+                if (action->property("tag").toInt() == tag) {
+                    items.push_back(action);
+                    break;
+                }
+            }
+        }
+        if (items.size() != std::size(tags)) {
+            std::fprintf(stderr, "the View menu has no item for every theme\n");
+            return 1;
+        }
+        const QStringList names = {QStringLiteral("None"), QStringLiteral("Blue"), QStringLiteral("Festive"),
+                                   QStringLiteral("Dark"), QStringLiteral("Gray")};
+        for (QWidget *page : {window.tiOverview, window.tiCameras}) {
+            window.tbcMain->setCurrentWidget(page);
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 300)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::vector<double> blocked, handler;
+            QStringList each;
+            for (int run = 0; run < runs; ++run) {
+                for (size_t i = 0; i < items.size(); ++i) {
+                    // Chosen from the event loop, as a click on the item is;
+                    // the change ends with the window painted and the loop idle.
+                    double handlerMs = -1;
+                    probe.Reset();
+                    QTimer::singleShot(0, items[i], [&handlerMs, action = items[i]] {
+                        QElapsedTimer took;
+                        took.start();
+                        action->trigger();
+                        handlerMs = took.nsecsElapsed() / 1e6;
+                    });
+                    QElapsedTimer wait;
+                    wait.start();
+                    while (wait.elapsed() < 400)
+                        QApplication::processEvents(QEventLoop::AllEvents, 5);
+                    blocked.push_back(probe.WorstMs());
+                    handler.push_back(handlerMs);
+                    if (run == 0)
+                        each << names.at(static_cast<int>(i)) + QStringLiteral(" ") +
+                                    QString::number(blocked.back(), 'f', 0);
+                }
+            }
+            out << "theme change on the " << (page == window.tiOverview ? "Overview" : "Cameras")
+                << " tab, event loop blocked at most: median " << QString::number(Median(blocked), 'f', 1)
+                << " ms, worst " << QString::number(*std::max_element(blocked.begin(), blocked.end()), 'f', 1)
+                << " ms (first round, ms: " << each.join(QStringLiteral(", ")) << "); the menu item's handler itself "
+                << QString::number(Median(handler), 'f', 1) << " ms (median)\n";
+            out.flush();
+        }
+    }
     window.close();
     return 0;
 }
