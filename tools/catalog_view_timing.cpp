@@ -40,6 +40,10 @@
 
 namespace {
 
+// How long an open or a refresh may take before the tool gives up: long
+// enough to measure a window that freezes for minutes.
+constexpr qint64 kPatienceMs = 30 * 60 * 1000;
+
 // Notes the first paint of the watched widget after Arm().
 class TPaintWatch : public QObject
 {
@@ -145,7 +149,7 @@ int main(int argc, char *argv[])
     watch.Arm(&start);
     probe.Reset();
     window.show();
-    while ((watch.PaintedAt() < 0 || window.Busy()) && start.elapsed() < 120000)
+    while ((watch.PaintedAt() < 0 || window.Busy()) && start.elapsed() < kPatienceMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     const double startBlocked = probe.WorstMs();
     QCoreApplication::instance()->removeEventFilter(&firstPaint);
@@ -167,7 +171,7 @@ int main(int argc, char *argv[])
         probe.Reset();
         window.OpenCatalogFile(catalog);
         const qint64 returned = clock.nsecsElapsed();
-        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < 120000) {
+        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < kPatienceMs) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             if (!window.Busy() && !window.LrDatabase()->CatalogLoaded())
                 break;
@@ -192,7 +196,7 @@ int main(int argc, char *argv[])
                 window.calPickerEnd->setDate(QDate(2020, 12, 31));
             }
             window.cboQueryTimeSpan->setCurrentIndex(span);
-            while (window.Busy() && change.elapsed() < 120000)
+            while (window.Busy() && change.elapsed() < kPatienceMs)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             QApplication::processEvents();
             filterBlocked.push_back(probe.WorstMs());

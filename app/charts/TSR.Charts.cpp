@@ -99,13 +99,12 @@ constexpr qreal kLegendSide = 10;
 constexpr qreal kLegendMarkerGap = 6;
 constexpr qreal kLegendColumnGap = 14;
 
-// Most slices a pie draws one by one. Beyond a few hundred, slices are
+// Why a pie draws at most PieMaxDrawnSlices: beyond a few hundred, slices are
 // slivers narrower than a pixel of the rim, while Qt Charts gives each a
 // legend marker and a label document of its own and drops markers one by
 // one, each time measuring all that remain: refilling a pie of thousands of
 // slices froze the window for seconds to minutes. The smallest slices
-// beyond this many are drawn as one, in kRestSliceColor.
-constexpr int kMaxDrawnSlices = 360;
+// beyond that many are drawn as one, in kRestSliceColor.
 constexpr QRgb kRestSliceColor = 0xFFA0A0A0;
 
 // Ticks a bar chart's value axis asks for before its range is rounded.
@@ -294,13 +293,13 @@ void TChart::ShowSlices()
     FSlicesPending = false;
 
     // Which slices the pie draws one by one: all of them, or the largest
-    // kMaxDrawnSlices - 1 in their order and one for all the others.
+    // PieMaxDrawnSlices - 1 in their order and one for all the others.
     const size_t count = FSlices.size();
     std::vector<bool> alone(count, true);
     double rest = 0;
     size_t restCount = 0;
-    if (count > static_cast<size_t>(kMaxDrawnSlices)) {
-        const size_t keep = kMaxDrawnSlices - 1;
+    if (count > static_cast<size_t>(PieMaxDrawnSlices)) {
+        const size_t keep = PieMaxDrawnSlices - 1;
         std::vector<double> values;
         values.reserve(count);
         for (const TPieSliceData &slice : FSlices)
@@ -326,7 +325,7 @@ void TChart::ShowSlices()
     }
 
     QList<QPieSlice *> drawn;
-    drawn.reserve(static_cast<qsizetype>(std::min(count, static_cast<size_t>(kMaxDrawnSlices))));
+    drawn.reserve(static_cast<qsizetype>(std::min(count, static_cast<size_t>(PieMaxDrawnSlices))));
     for (size_t i = 0; i < count; ++i) {
         if (!alone[i])
             continue;

@@ -22,6 +22,10 @@ class QPieSlice;
 // shows through.
 inline constexpr QRgb ChartColorNone = 0x00000000;
 
+// Most slices a pie chart draws one by one; beyond them the smallest are drawn
+// as one slice.
+inline constexpr int PieMaxDrawnSlices = 360;
+
 // Longest text, in characters, that a chart draws for one slice or category.
 inline constexpr int ChartTextMaxLength = 60;
 
