@@ -6,7 +6,7 @@
 // and the longest time the event loop was blocked (a 10 ms timer's worst
 // lateness) during an open and during filter changes. With --themes, also the
 // longest block of each theme change, made from the View menu's own items with
-// the catalog shown, on the Overview and on the Cameras tab.
+// the catalog shown, on each tab.
 //
 //   catalog_view_timing [--runs N] [--themes] CATALOG
 //
@@ -271,8 +271,8 @@ int main(int argc, char *argv[])
         }
         const QStringList names = {QStringLiteral("None"), QStringLiteral("Blue"), QStringLiteral("Festive"),
                                    QStringLiteral("Dark"), QStringLiteral("Gray")};
-        for (QWidget *page : {window.tiOverview, window.tiCameras}) {
-            window.tbcMain->setCurrentWidget(page);
+        for (int tab = 0; tab < window.tbcMain->count(); ++tab) {
+            window.tbcMain->setCurrentIndex(tab);
             QElapsedTimer settle;
             settle.start();
             while (settle.elapsed() < 300)
@@ -302,7 +302,7 @@ int main(int argc, char *argv[])
                                     QString::number(blocked.back(), 'f', 0);
                 }
             }
-            out << "theme change on the " << (page == window.tiOverview ? "Overview" : "Cameras")
+            out << "theme change on the " << window.tbcMain->tabText(tab).remove(QLatin1Char('&'))
                 << " tab, event loop blocked at most: median " << QString::number(Median(blocked), 'f', 1)
                 << " ms, worst " << QString::number(*std::max_element(blocked.begin(), blocked.end()), 'f', 1)
                 << " ms (first round, ms: " << each.join(QStringLiteral(", ")) << "); the menu item's handler itself "

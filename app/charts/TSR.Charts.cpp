@@ -406,6 +406,7 @@ void TChart::SetLegendRows(int ARows, bool AWithValues)
         chart()->setMargins(QMargins(4, 4, 4, rowHeight * ARows + 8));
     }
     ApplyColors();
+    LayoutLegend();
 }
 
 void TChart::SetLegendRight()
@@ -417,6 +418,7 @@ void TChart::SetLegendRight()
     // entries and drops the rest: the chart draws this legend itself.
     chart()->legend()->setVisible(false);
     ApplyColors();
+    LayoutLegend();
 }
 
 void TChart::LayoutRowsLegend()
@@ -660,7 +662,27 @@ void TChart::ApplyColors()
     c->setTitleBrush(QBrush(title));
     c->legend()->setLabelBrush(QBrush(LegendTextColor()));
     c->legend()->setLabelColor(LegendTextColor());
-    LayoutLegend();
+    RecolorLegend();
+}
+
+void TChart::RecolorLegend()
+{
+    // A new colour moves nothing: the entries the chart draws itself keep
+    // their places and take the colour, which a theme change asks of every
+    // chart several times.
+    if (!FLegendItems)
+        return;
+    const QColor color = LegendTextColor();
+    QList<QGraphicsItem *> items = FLegendItems->childItems();
+    while (!items.isEmpty()) {
+        QGraphicsItem *item = items.takeLast();
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+            text->setDefaultTextColor(color);
+        else if (auto *simple = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
+            simple->setBrush(color);
+        else
+            items << item->childItems();
+    }
 }
 
 QImage TChart::RenderImage(const QSize &APixelSize, qreal AScale, QRgb ABackground)
@@ -803,8 +825,12 @@ void TTMSFMXChart::BeginUpdate()
 
 void TTMSFMXChart::EndUpdate()
 {
-    if (FUpdateCount > 0 && --FUpdateCount == 0 && FDirty)
-        Rebuild();
+    if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        if (FDirty)
+            Rebuild();
+        else if (FColorsPending)
+            ApplyColors();
+    }
 }
 
 void TTMSFMXChart::Rebuild()
@@ -917,6 +943,13 @@ void TTMSFMXChart::changeEvent(QEvent *AEvent)
 
 void TTMSFMXChart::ApplyColors()
 {
+    // Applied once, at the end of an update: the chart manager sets a
+    // theme's colours one setter after another.
+    if (FUpdateCount > 0) {
+        FColorsPending = true;
+        return;
+    }
+    FColorsPending = false;
     QChart *c = chart();
     c->setBackgroundBrush(ToBrush(FFillColor));
     c->setBackgroundPen(ToPen(FStrokeColor));

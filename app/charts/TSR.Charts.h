@@ -115,6 +115,8 @@ protected:
 
 private:
     void ApplyColors();
+    // Gives the legend entries the chart draws itself the legend's colour.
+    void RecolorLegend();
     // Draws the slices anew, once no update is running.
     void ShowSlices();
     // Lays the legend out for the chart's size and slices, once no update is
@@ -240,4 +242,5 @@ private:
     bool FZoomAllow = false;
     int FUpdateCount = 0;
     bool FDirty = false;
+    bool FColorsPending = false;
 };
