@@ -347,6 +347,84 @@ TEST(BarCharts, ApertureAndFocalLengthCombos)
     EXPECT_EQ(PointTexts(w.chtApertureUsage), (QStringList{"f/2", "f/4", "f/2.8"}));
 }
 
+TEST(BarCharts, EveryValueAxisIsTheSameAfterARoundTripThroughAnEmptyFilter)
+{
+    // Counts up to 700 over four ISO values, apertures, focal lengths and
+    // months: the first open draws each bar chart's value axis as it will
+    // after any other data.
+    FixtureCatalog catalog;
+    const int camera = catalog.AddCamera(QStringLiteral("Camera"));
+    const int lens = catalog.AddLens(QStringLiteral("Lens"));
+    const struct {
+        int iso;
+        double aperture, focal;
+        int count;
+        const char *captured;
+    } rows[] = {{100, 2.0, 24.0, 700, "2020-03-01T10:00:00"},
+                {200, 4.0, 50.0, 130, "2020-05-01T10:00:00"},
+                {400, 5.0, 85.0, 35, "2021-01-01T10:00:00"},
+                {800, 6.0, 200.0, 3, "2021-07-01T10:00:00"}};
+    for (const auto &r : rows)
+        AddPhotos(catalog, PhotoBatch()
+                               .Count(r.count)
+                               .Camera(camera)
+                               .Lens(lens)
+                               .Iso(r.iso)
+                               .Aperture(r.aperture)
+                               .FocalLength(r.focal)
+                               .Captured(QString::fromLatin1(r.captured)));
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    w.cboCameraDetailsISOUsageItems->setCurrentIndex(0);
+    w.cboLensDetailsApertureItems->setCurrentIndex(0);
+    w.cboLensDetailsFocalLengthItems->setCurrentIndex(0);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.OpenCatalogFile(catalog.Path());
+    WaitForRefresh(w);
+    ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+
+    struct Axis {
+        double min, max;
+        int ticks;
+        QStringList categories;
+        bool operator==(const Axis &) const = default;
+    };
+    const auto axisOf = [](const TTMSFMXChart *AChart) {
+        Axis axis{-1, -1, -1, {}};
+        for (QAbstractAxis *a : AChart->chart()->axes()) {
+            if (auto *value = qobject_cast<QValueAxis *>(a))
+                axis = {value->min(), value->max(), value->tickCount(), axis.categories};
+            else if (auto *category = qobject_cast<QBarCategoryAxis *>(a))
+                axis.categories = category->categories();
+        }
+        return axis;
+    };
+    const TTMSFMXChart *charts[] = {w.chtISOUsage, w.chtApertureUsage, w.chtFocalLengthUsage, w.chtPhotoVolumes};
+    std::vector<Axis> first;
+    for (const TTMSFMXChart *chart : charts) {
+        first.push_back(axisOf(chart));
+        ASSERT_GT(chart->PointCount(), 1) << chart->objectName().toStdString();
+        ASSERT_GE(first.back().ticks, 2) << chart->objectName().toStdString();
+    }
+
+    // A day without photos, then all dates again.
+    w.calPickerStart->setDate(QDate(2001, 1, 1));
+    w.cboQueryTimeSpan->setCurrentIndex(3); // "Specified Date"
+    WaitForRefresh(w);
+    ASSERT_EQ(w.chtISOUsage->PointCount(), 0);
+    w.cboQueryTimeSpan->setCurrentIndex(0); // "Show All Dates"
+    WaitForRefresh(w);
+    for (size_t i = 0; i < std::size(charts); ++i) {
+        SCOPED_TRACE(charts[i]->objectName().toStdString());
+        const Axis again = axisOf(charts[i]);
+        EXPECT_EQ(again.min, first[i].min);
+        EXPECT_EQ(again.max, first[i].max);
+        EXPECT_EQ(again.ticks, first[i].ticks);
+        EXPECT_EQ(again.categories, first[i].categories);
+    }
+}
+
 TEST(PhotoVolumes, PagesOf24PointsAndTheReferencePoint)
 {
     struct Case {

@@ -144,6 +144,28 @@ TEST(SampleCatalog, SameSeedSameBytes)
     EXPECT_NE(Bytes(dir.filePath("a.lrcat")), Bytes(dir.filePath("c.lrcat")));
 }
 
+TEST(SampleCatalog, ModelsOfTheirOwnEachTakeOnePhoto)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("models.lrcat");
+    ASSERT_EQ(Generate({"--photos", "50", "--seed", "3", "--models", "30", path}).exitCode, 0);
+    Reader reader(path);
+    EXPECT_EQ(reader.Count("SELECT count(*) FROM Adobe_images"), 80);
+    for (const char *table : {"AgInternedExifCameraModel", "AgInternedExifLens"}) {
+        const QString column = QLatin1String(table) == "AgInternedExifLens" ? "lensRef" : "cameraModelRef";
+        const QString prefix = QLatin1String(table) == "AgInternedExifLens" ? "Lens " : "Model ";
+        SCOPED_TRACE(table);
+        EXPECT_EQ(reader.Count(QStringLiteral("SELECT count(DISTINCT value) FROM %1 WHERE value LIKE '%2%'")
+                                   .arg(table, prefix)),
+                  30);
+        EXPECT_EQ(reader.Count(QStringLiteral("SELECT count(*) FROM (SELECT m.id_local FROM %1 m JOIN "
+                                              "AgHarvestedExifMetadata e ON e.%2 = m.id_local WHERE m.value LIKE "
+                                              "'%3%' GROUP BY m.id_local HAVING count(*) = 1)")
+                                   .arg(table, column, prefix)),
+                  30);
+    }
+}
+
 TEST(SampleCatalog, RollbackJournalOnRequest)
 {
     QTemporaryDir dir;
@@ -176,6 +198,8 @@ TEST(SampleCatalog, RefusesExistingFilesAndBadArguments)
         {"--photos", "ten", fresh},
         {"--seed", "1x", fresh},
         {"--journal", "truncate", fresh},
+        {"--models", "-1", fresh},
+        {"--models", "many", fresh},
         {"--bogus", fresh},
         {fresh, dir.filePath("second.lrcat")},
     };

@@ -4,9 +4,11 @@
 // then the eight statistics lists), measured on a database object of their own;
 // the first paint and the statistics when the catalog is named at the start,
 // and the longest time the event loop was blocked (a 10 ms timer's worst
-// lateness) during an open and during filter changes.
+// lateness) during an open and during filter changes. With --themes, also the
+// longest block of each theme change, made from the View menu's own items with
+// the catalog shown, on each tab.
 //
-//   catalog_view_timing [--runs N] CATALOG
+//   catalog_view_timing [--runs N] [--themes] CATALOG
 //
 // Runs in a temporary HOME, so the user's settings and recent list stay as
 // they are. Use a display (xvfb-run) or QT_QPA_PLATFORM=offscreen.
@@ -16,6 +18,8 @@
 #include "LatenessProbe.h"
 #include "ToolHome.h"
 #include "TSR.Settings.h"
+
+#include <QAction>
 
 #include <QApplication>
 #include <QDir>
@@ -35,6 +39,10 @@
 #include <vector>
 
 namespace {
+
+// How long an open or a refresh may take before the tool gives up: long
+// enough to measure a window that freezes for minutes.
+constexpr qint64 kPatienceMs = 30 * 60 * 1000;
 
 // Notes the first paint of the watched widget after Arm().
 class TPaintWatch : public QObject
@@ -105,12 +113,21 @@ int main(int argc, char *argv[])
     QApplication app(appArgc, argv);
 
     int runs = 5;
-    if (args.size() >= 2 && args.first() == QStringLiteral("--runs")) {
-        runs = qMax(1, args.at(1).toInt());
-        args = args.mid(2);
+    bool themes = false;
+    for (bool option = true; option;) {
+        option = false;
+        if (args.size() >= 2 && args.first() == QStringLiteral("--runs")) {
+            runs = qMax(1, args.at(1).toInt());
+            args = args.mid(2);
+            option = true;
+        } else if (!args.isEmpty() && args.first() == QStringLiteral("--themes")) {
+            themes = true;
+            args = args.mid(1);
+            option = true;
+        }
     }
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: catalog_view_timing [--runs N] CATALOG\n");
+        std::fprintf(stderr, "usage: catalog_view_timing [--runs N] [--themes] CATALOG\n");
         return 2;
     }
     const QString catalog = QFileInfo(args.first()).absoluteFilePath();
@@ -132,7 +149,7 @@ int main(int argc, char *argv[])
     watch.Arm(&start);
     probe.Reset();
     window.show();
-    while ((watch.PaintedAt() < 0 || window.Busy()) && start.elapsed() < 120000)
+    while ((watch.PaintedAt() < 0 || window.Busy()) && start.elapsed() < kPatienceMs)
         QApplication::processEvents(QEventLoop::AllEvents, 5);
     const double startBlocked = probe.WorstMs();
     QCoreApplication::instance()->removeEventFilter(&firstPaint);
@@ -154,7 +171,7 @@ int main(int argc, char *argv[])
         probe.Reset();
         window.OpenCatalogFile(catalog);
         const qint64 returned = clock.nsecsElapsed();
-        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < 120000) {
+        while ((watch.PaintedAt() < 0 || window.Busy()) && clock.elapsed() < kPatienceMs) {
             QApplication::processEvents(QEventLoop::AllEvents, 5);
             if (!window.Busy() && !window.LrDatabase()->CatalogLoaded())
                 break;
@@ -179,7 +196,7 @@ int main(int argc, char *argv[])
                 window.calPickerEnd->setDate(QDate(2020, 12, 31));
             }
             window.cboQueryTimeSpan->setCurrentIndex(span);
-            while (window.Busy() && change.elapsed() < 120000)
+            while (window.Busy() && change.elapsed() < kPatienceMs)
                 QApplication::processEvents(QEventLoop::AllEvents, 5);
             QApplication::processEvents();
             filterBlocked.push_back(probe.WorstMs());
@@ -234,6 +251,65 @@ int main(int argc, char *argv[])
         << "statements' share of open to first paint (median of the runs): "
         << QString::number(100.0 * Median(shares), 'f', 1) << " %\n";
     out.flush();
+
+    if (themes) {
+        // The View menu's theme items, by their tags: None, Blue, Festive, Dark, Gray.
+        const int tags[] = {25011, 25012, 25013, 25014, 25015};
+        std::vector<QAction *> items;
+        const auto actions = window.findChildren<QAction *>();
+        for (const int tag : tags) {
+            for (QAction *action : actions) {
+                if (action->property("tag").toInt() == tag) {
+                    items.push_back(action);
+                    break;
+                }
+            }
+        }
+        if (items.size() != std::size(tags)) {
+            std::fprintf(stderr, "the View menu has no item for every theme\n");
+            return 1;
+        }
+        const QStringList names = {QStringLiteral("None"), QStringLiteral("Blue"), QStringLiteral("Festive"),
+                                   QStringLiteral("Dark"), QStringLiteral("Gray")};
+        for (int tab = 0; tab < window.tbcMain->count(); ++tab) {
+            window.tbcMain->setCurrentIndex(tab);
+            QElapsedTimer settle;
+            settle.start();
+            while (settle.elapsed() < 300)
+                QApplication::processEvents(QEventLoop::AllEvents, 5);
+            std::vector<double> blocked, handler;
+            QStringList each;
+            for (int run = 0; run < runs; ++run) {
+                for (size_t i = 0; i < items.size(); ++i) {
+                    // Chosen from the event loop, as a click on the item is;
+                    // the change ends with the window painted and the loop idle.
+                    double handlerMs = -1;
+                    probe.Reset();
+                    QTimer::singleShot(0, items[i], [&handlerMs, action = items[i]] {
+                        QElapsedTimer took;
+                        took.start();
+                        action->trigger();
+                        handlerMs = took.nsecsElapsed() / 1e6;
+                    });
+                    QElapsedTimer wait;
+                    wait.start();
+                    while (wait.elapsed() < 400)
+                        QApplication::processEvents(QEventLoop::AllEvents, 5);
+                    blocked.push_back(probe.WorstMs());
+                    handler.push_back(handlerMs);
+                    if (run == 0)
+                        each << names.at(static_cast<int>(i)) + QStringLiteral(" ") +
+                                    QString::number(blocked.back(), 'f', 0);
+                }
+            }
+            out << "theme change on the " << window.tbcMain->tabText(tab).remove(QLatin1Char('&'))
+                << " tab, event loop blocked at most: median " << QString::number(Median(blocked), 'f', 1)
+                << " ms, worst " << QString::number(*std::max_element(blocked.begin(), blocked.end()), 'f', 1)
+                << " ms (first round, ms: " << each.join(QStringLiteral(", ")) << "); the menu item's handler itself "
+                << QString::number(Median(handler), 'f', 1) << " ms (median)\n";
+            out.flush();
+        }
+    }
     window.close();
     return 0;
 }

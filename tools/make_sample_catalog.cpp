@@ -2,9 +2,11 @@
 // Tessaro reads, filled from a seed with a realistic spread of cameras, lenses,
 // exposure values, capture times, file formats and ratings.
 //
-//   make_sample_catalog --photos N --seed S [--journal wal|delete] OUT.lrcat
+//   make_sample_catalog --photos N --seed S [--models M] [--journal wal|delete] OUT.lrcat
 //
-// The same seed and photo count always give the same catalog. OUT must not exist.
+// --models M adds M camera models and M lenses of their own, each taken by one
+// photo more, for the lists and charts that show every model.
+// The same seed and counts always give the same catalog. OUT must not exist.
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -253,7 +255,65 @@ double Round6(double v)
     return std::round(v * 1e6) / 1e6;
 }
 
-void Generate(Catalog &db, long photos, std::uint64_t seed)
+// |count| further camera models and lenses, named by number, each taken by one
+// photo of its own on a day of 2015 to 2024. Written after the ordinary photos,
+// so that a catalog without them stays byte for byte what it was.
+void AddDistinctModels(Catalog &db, Rng &rng, qint64 &nextId, long count)
+{
+    Statement camera(
+        db.Prepare("INSERT INTO AgInternedExifCameraModel (id_local, searchIndex, value) VALUES (?, ?, ?)"));
+    Statement lens(db.Prepare("INSERT INTO AgInternedExifLens (id_local, searchIndex, value) VALUES (?, ?, ?)"));
+    Statement image(db.Prepare(
+        "INSERT INTO Adobe_images (id_local, id_global, aspectRatioCache, bitDepth, captureTime, colorChannels, "
+        "fileFormat, fileHeight, fileWidth, orientation, positionInFolder, rating, rootFile, touchTime) "
+        "VALUES (?1, ?2, 1.5, 16, ?3, 3, 'RAW', 4000, 6000, 'AB', 'z', NULL, 99, ?4)"));
+    Statement exif(db.Prepare(
+        "INSERT INTO AgHarvestedExifMetadata (id_local, image, aperture, cameraModelRef, dateDay, dateMonth, "
+        "dateYear, flashFired, focalLength, hasGPS, isoSpeedRating, lensRef, shutterSpeed) "
+        "VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, 0, ?8, 0, ?9, ?10, ?11)"));
+    for (long i = 1; i <= count; ++i) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Model %06ld Mark II", i);
+        const qint64 cameraId = ++nextId;
+        camera.Int(1, cameraId);
+        camera.Text(2, "/t" + Lower(name) + "/t");
+        camera.Text(3, name);
+        db.Step(camera.stmt);
+
+        const int focal = 10 + rng.Below(290);
+        std::snprintf(name, sizeof name, "Lens %06ld %dmm f/2.8", i, focal);
+        const qint64 lensId = ++nextId;
+        lens.Int(1, lensId);
+        lens.Text(2, "/t" + Lower(name) + "/t");
+        lens.Text(3, name);
+        db.Step(lens.stmt);
+
+        const int year = 2015 + rng.Below(10);
+        const QDate day = QDate(year, 1, 1).addDays(rng.Below(QDate(year, 1, 1).daysInYear()));
+        const QDateTime clock(day, QTime(6, 0).addSecs(rng.Below(15 * 3600)), Qt::UTC);
+        const qint64 imageId = ++nextId;
+        image.Int(1, imageId);
+        image.Text(2, Guid(rng));
+        image.Text(3, clock.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString());
+        image.Real(4, static_cast<double>(clock.toSecsSinceEpoch() - kLightroomEpoch));
+        db.Step(image.stmt);
+
+        exif.Int(1, ++nextId);
+        exif.Int(2, imageId);
+        exif.Real(3, Round6(2 * std::log2(kFNumbers[rng.Below(static_cast<int>(std::size(kFNumbers)))])));
+        exif.Int(4, cameraId);
+        exif.Real(5, day.day());
+        exif.Real(6, day.month());
+        exif.Real(7, day.year());
+        exif.Real(8, focal);
+        exif.Int(9, kIsoValues[rng.Below(static_cast<int>(std::size(kIsoValues)))]);
+        exif.Int(10, lensId);
+        exif.Real(11, Round6(-std::log2(1.0 / (30 + rng.Below(4000)))));
+        db.Step(exif.stmt);
+    }
+}
+
+void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
 {
     Rng rng(seed);
     db.Exec("PRAGMA synchronous=OFF");
@@ -470,16 +530,20 @@ void Generate(Catalog &db, long photos, std::uint64_t seed)
         }
     }
 
+    AddDistinctModels(db, rng, nextId, models);
+
     db.Exec(kIndexes);
     db.Exec("COMMIT");
 }
 
 void Usage(FILE *to)
 {
-    std::fprintf(to, "usage: make_sample_catalog --photos N --seed S [--journal wal|delete] OUT.lrcat\n"
+    std::fprintf(to, "usage: make_sample_catalog --photos N --seed S [--models M] [--journal wal|delete] OUT.lrcat\n"
                      "Writes a sample Lightroom catalog with N photos (default 5000) made from the seed S\n"
                      "(default 1). OUT must not exist yet. The catalog uses a write-ahead log as\n"
-                     "Lightroom's do, or a rollback journal with --journal delete.\n");
+                     "Lightroom's do, or a rollback journal with --journal delete.\n"
+                     "--models M adds M camera models and M lenses of their own (default 0), each\n"
+                     "taken by one photo more.\n");
 }
 
 bool ParseNumber(const char *text, long long min, long long max, long long &value)
@@ -507,6 +571,7 @@ int main(int argc, char **argv)
 {
     long long photos = 5000;
     long long seed = 1;
+    long long models = 0;
     bool wal = true;
     std::string out;
 
@@ -519,6 +584,10 @@ int main(int argc, char **argv)
         } else if (arg == "--photos") {
             if (!ParseNumber(value, 0, 50000000, photos))
                 return Fail("--photos needs a whole number from 0 to 50000000");
+            ++i;
+        } else if (arg == "--models") {
+            if (!ParseNumber(value, 0, 10000000, models))
+                return Fail("--models needs a whole number from 0 to 10000000");
             ++i;
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, INT64_MAX, seed))
@@ -559,7 +628,7 @@ int main(int argc, char **argv)
 
     try {
         Catalog db(out);
-        Generate(db, static_cast<long>(photos), static_cast<std::uint64_t>(seed));
+        Generate(db, static_cast<long>(photos), static_cast<long>(models), static_cast<std::uint64_t>(seed));
         if (wal)
             db.Exec("PRAGMA journal_mode=WAL");
         db.Close();
@@ -568,7 +637,11 @@ int main(int argc, char **argv)
             ::unlink((out + suffix).c_str());
         return Fail(e.what());
     }
-    std::printf("Wrote %s with %lld photos (seed %lld, %s journal)\n", out.c_str(), photos, seed,
-                wal ? "WAL" : "rollback");
+    if (models > 0)
+        std::printf("Wrote %s with %lld photos and %lld models of their own (seed %lld, %s journal)\n", out.c_str(),
+                    photos + models, models, seed, wal ? "WAL" : "rollback");
+    else
+        std::printf("Wrote %s with %lld photos (seed %lld, %s journal)\n", out.c_str(), photos, seed,
+                    wal ? "WAL" : "rollback");
     return 0;
 }

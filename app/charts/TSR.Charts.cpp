@@ -99,21 +99,22 @@ constexpr qreal kLegendSide = 10;
 constexpr qreal kLegendMarkerGap = 6;
 constexpr qreal kLegendColumnGap = 14;
 
-// Dynamic property of a slice that holds its whole label.
-constexpr char kFullLabel[] = "fullLabel";
+// Why a pie draws at most PieMaxDrawnSlices: beyond a few hundred, slices are
+// slivers narrower than a pixel of the rim, while Qt Charts gives each a
+// legend marker and a label document of its own and drops markers one by
+// one, each time measuring all that remain: refilling a pie of thousands of
+// slices froze the window for seconds to minutes. The smallest slices
+// beyond that many are drawn as one, in kRestSliceColor.
+constexpr QRgb kRestSliceColor = 0xFFA0A0A0;
 
-// A slice's label as a legend entry shows it: cut as every chart text is, on
-// one line as Qt's own legend draws it.
-QString LegendText(const QPieSlice *ASlice)
-{
-    return ChartShortText(ASlice->property(kFullLabel).toString()).simplified();
-}
+// Ticks a bar chart's value axis asks for before its range is rounded.
+constexpr int kValueAxisTicks = 5;
 
 // Adds one legend entry below |AParent|: the slice's marker, |AMarker| wide,
 // and its label, both in |AWidth| from |ATopLeft|. A label too long for its
 // room is cut with an ellipsis and the entry shows the whole label as tool
 // tip. The label is catalog data: drawn as plain text, never as markup.
-void AddLegendEntry(QGraphicsItem *AParent, const QPieSlice *ASlice, const QFont &AFont, const QColor &AColor,
+void AddLegendEntry(QGraphicsItem *AParent, const TPieSliceData &ASlice, const QFont &AFont, const QColor &AColor,
                     const QPointF &ATopLeft, qreal AWidth, qreal AMarker)
 {
     const QFontMetricsF metrics(AFont);
@@ -123,12 +124,12 @@ void AddLegendEntry(QGraphicsItem *AParent, const QPieSlice *ASlice, const QFont
 
     auto *box = new QGraphicsRectItem(ATopLeft.x(), ATopLeft.y() + (metrics.height() - AMarker) / 2, AMarker,
                                       AMarker, entry);
-    box->setBrush(ASlice->brush());
-    box->setPen(ASlice->pen());
+    box->setBrush(ToColor(ASlice.Color));
+    box->setPen(QPen(QColor(Qt::white)));
 
     const qreal room = std::max<qreal>(0, AWidth - AMarker - kLegendMarkerGap);
-    const QString whole = ASlice->property(kFullLabel).toString();
-    const QString shown = metrics.elidedText(LegendText(ASlice), Qt::ElideRight, room);
+    const QString &whole = ASlice.Label;
+    const QString shown = metrics.elidedText(ASlice.LegendText, Qt::ElideRight, room);
     auto *label = new QGraphicsTextItem(entry);
     label->setFont(AFont);
     label->setDefaultTextColor(AColor);
@@ -267,37 +268,86 @@ TChart::TChart(QWidget *AParent)
 
 void TChart::ClearSlices()
 {
-    qDeleteAll(FPendingSlices);
-    FPendingSlices.clear();
-    FSeries->clear();
-    LayoutLegend();
+    FSlices.clear();
+    ShowSlices();
 }
 
 void TChart::AddSlice(double AValue, const QString &ALabel, QRgb AColor)
 {
     QRgb color = AColor;
     if (color == ChartColorNone)
-        color = kPiePalette[static_cast<size_t>(SliceCount()) % kPiePalette.size()];
-    // The series takes the slice over when it is appended; till then the chart owns it.
-    auto *slice = new QPieSlice(ChartDisplayText(ALabel), AValue, this);
-    slice->setProperty(kFullLabel, ALabel);
-    slice->setLabelVisible(false);
-    slice->setColor(ToColor(color));
-    slice->setBorderColor(QColor(Qt::white));
-    FPendingSlices.append(slice);
-    if (FUpdateCount == 0)
-        AppendPendingSlices();
+        color = kPiePalette[FSlices.size() % kPiePalette.size()];
+    // A legend entry shows the label cut as every chart text is, on one line
+    // as Qt's own legend draws it.
+    FSlices.push_back({AValue, ALabel, ChartShortText(ALabel).simplified(), color});
+    ShowSlices();
 }
 
-void TChart::AppendPendingSlices()
+void TChart::ShowSlices()
 {
-    if (FPendingSlices.isEmpty())
+    // Drawn once, at the end of an update.
+    if (FUpdateCount > 0) {
+        FSlicesPending = true;
         return;
-    // One append for all of an update's slices: the series lays every slice
-    // out again on each append, which makes hundreds of single appends
-    // take seconds.
-    const QList<QPieSlice *> slices = std::exchange(FPendingSlices, {});
-    FSeries->append(slices);
+    }
+    FSlicesPending = false;
+
+    // Which slices the pie draws one by one: all of them, or the largest
+    // PieMaxDrawnSlices - 1 in their order and one for all the others.
+    const size_t count = FSlices.size();
+    std::vector<bool> alone(count, true);
+    double rest = 0;
+    size_t restCount = 0;
+    if (count > static_cast<size_t>(PieMaxDrawnSlices)) {
+        const size_t keep = PieMaxDrawnSlices - 1;
+        std::vector<double> values;
+        values.reserve(count);
+        for (const TPieSliceData &slice : FSlices)
+            values.push_back(slice.Value);
+        std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(keep - 1), values.end(),
+                         std::greater<double>());
+        const double least = values[keep - 1];
+        size_t above = 0;
+        for (const TPieSliceData &slice : FSlices)
+            above += slice.Value > least ? 1 : 0;
+        // Equal values at the border: the first ones in order are drawn.
+        size_t equalRoom = keep - above;
+        for (size_t i = 0; i < count; ++i) {
+            const double value = FSlices[i].Value;
+            alone[i] = value > least || (value == least && equalRoom > 0);
+            if (value == least && alone[i])
+                --equalRoom;
+            if (!alone[i]) {
+                rest += value;
+                ++restCount;
+            }
+        }
+    }
+
+    QList<QPieSlice *> drawn;
+    drawn.reserve(static_cast<qsizetype>(std::min(count, static_cast<size_t>(PieMaxDrawnSlices))));
+    for (size_t i = 0; i < count; ++i) {
+        if (!alone[i])
+            continue;
+        auto *slice = new QPieSlice(ChartDisplayText(FSlices[i].Label), FSlices[i].Value);
+        slice->setColor(ToColor(FSlices[i].Color));
+        drawn << slice;
+    }
+    if (restCount > 0) {
+        auto *slice = new QPieSlice(QString::number(restCount), rest);
+        slice->setColor(ToColor(kRestSliceColor));
+        drawn << slice;
+    }
+    for (QPieSlice *slice : drawn) {
+        slice->setLabelVisible(false);
+        slice->setBorderColor(QColor(Qt::white));
+    }
+    // One clear and one append for all slices: the series lays every slice
+    // out again on each append, which makes hundreds of single appends take
+    // seconds.
+    FSeries->clear();
+    if (!drawn.isEmpty())
+        FSeries->append(drawn);
     LayoutLegend();
     if (chart()->legend()->isVisible()) {
         const auto markers = chart()->legend()->markers(FSeries);
@@ -306,30 +356,24 @@ void TChart::AppendPendingSlices()
     }
 }
 
-QPieSlice *TChart::SliceAt(int AIndex) const
-{
-    const int appended = static_cast<int>(FSeries->count());
-    return AIndex < appended ? FSeries->slices().at(AIndex) : FPendingSlices.at(AIndex - appended);
-}
-
 int TChart::SliceCount() const
 {
-    return static_cast<int>(FSeries->count() + FPendingSlices.size());
+    return static_cast<int>(FSlices.size());
 }
 
 double TChart::SliceValue(int AIndex) const
 {
-    return SliceAt(AIndex)->value();
+    return FSlices.at(static_cast<size_t>(AIndex)).Value;
 }
 
 QString TChart::SliceLabel(int AIndex) const
 {
-    return SliceAt(AIndex)->property(kFullLabel).toString();
+    return FSlices.at(static_cast<size_t>(AIndex)).Label;
 }
 
 QRgb TChart::SliceColor(int AIndex) const
 {
-    return SliceAt(AIndex)->color().rgba();
+    return FSlices.at(static_cast<size_t>(AIndex)).Color;
 }
 
 QString TChart::Title() const
@@ -362,6 +406,7 @@ void TChart::SetLegendRows(int ARows, bool AWithValues)
         chart()->setMargins(QMargins(4, 4, 4, rowHeight * ARows + 8));
     }
     ApplyColors();
+    LayoutLegend();
 }
 
 void TChart::SetLegendRight()
@@ -373,6 +418,7 @@ void TChart::SetLegendRight()
     // entries and drops the rest: the chart draws this legend itself.
     chart()->legend()->setVisible(false);
     ApplyColors();
+    LayoutLegend();
 }
 
 void TChart::LayoutRowsLegend()
@@ -424,11 +470,10 @@ void TChart::LayoutValueLegend()
     const QFont font = chart()->legend()->font();
     const QFontMetricsF metrics(font);
     const QColor color = LegendTextColor();
-    const QList<QPieSlice *> slices = FSeries->slices();
-    const int rows = std::min<int>(FLegendRows, static_cast<int>(slices.size()));
+    const int rows = std::min<int>(FLegendRows, SliceCount());
     double total = 0;
-    for (const QPieSlice *slice : slices)
-        total += slice->value();
+    for (const TPieSliceData &slice : FSlices)
+        total += slice.Value;
 
     // Columns from the right: the share, right-aligned at the edge; the
     // value, right-aligned before it; the marker and the label take the rest.
@@ -437,7 +482,7 @@ void TChart::LayoutValueLegend()
     qreal valueWidth = 0;
     qreal shareWidth = 0;
     for (int i = 0; i < rows; ++i) {
-        const double value = slices.at(i)->value();
+        const double value = FSlices[static_cast<size_t>(i)].Value;
         values << FormatCount(static_cast<qint64>(value));
         shares << PercentText(static_cast<qint64>(value), static_cast<qint64>(total));
         valueWidth = std::max(valueWidth, metrics.horizontalAdvance(values.last()));
@@ -455,7 +500,8 @@ void TChart::LayoutValueLegend()
 
     for (int i = 0; i < rows; ++i) {
         const qreal y = top + i * rowHeight + (rowHeight - metrics.height()) / 2;
-        AddLegendEntry(FLegendItems, slices.at(i), font, color, QPointF(kSide, y), entryRoom, marker);
+        AddLegendEntry(FLegendItems, FSlices[static_cast<size_t>(i)], font, color, QPointF(kSide, y), entryRoom,
+                       marker);
         auto *valueItem = new QGraphicsSimpleTextItem(values.at(i), FLegendItems);
         auto *shareItem = new QGraphicsSimpleTextItem(shares.at(i), FLegendItems);
         for (QGraphicsSimpleTextItem *item : {valueItem, shareItem}) {
@@ -469,8 +515,7 @@ void TChart::LayoutValueLegend()
 
 void TChart::LayoutRightLegend()
 {
-    const QList<QPieSlice *> slices = FSeries->slices();
-    const int count = static_cast<int>(slices.size());
+    const int count = SliceCount();
     const qreal width = chart()->size().width();
     const qreal height = chart()->size().height();
     const qreal room = height - kLegendMargins;
@@ -497,20 +542,30 @@ void TChart::LayoutRightLegend()
         font.setPointSizeF(std::max(size, kMinLegendPointSize));
         const QFontMetricsF metrics(font);
         marker = std::round(metrics.height() * 0.55);
-        qreal labelWidth = 0;
-        for (const QPieSlice *slice : slices)
-            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(LegendText(slice)));
-        const qreal entryWidth = std::ceil(marker + kLegendMarkerGap + labelWidth);
         rowHeight = metrics.height() + kLegendRowPadding;
         perColumn = static_cast<int>(room / rowHeight);
+        const bool smallest = size <= kMinLegendPointSize;
+        // No legend of this font shows more entries than fit in the columns
+        // of labels without width: only those are measured, so that a pie of
+        // thousands of slices is laid out as quickly as one of a hundred.
+        const int mostColumns = std::max(
+            1, static_cast<int>((widest - 2 * kLegendSide + kLegendColumnGap) / (marker + kLegendMarkerGap + kLegendColumnGap)));
+        const int mostRows = std::max(1, static_cast<int>(room / (metrics.height() + kLegendTightRowPadding)));
+        const int needed = perColumn > 0 ? (count + perColumn - 1) / perColumn : count + 1;
+        if (needed > mostColumns && !smallest)
+            continue;
+        const int measured = static_cast<int>(std::min<qint64>(count, qint64(mostColumns) * mostRows));
+        qreal labelWidth = 0;
+        for (int i = 0; i < measured; ++i)
+            labelWidth = std::max(labelWidth, metrics.horizontalAdvance(FSlices[static_cast<size_t>(i)].LegendText));
+        const qreal entryWidth = std::ceil(marker + kLegendMarkerGap + labelWidth);
         if (perColumn > 0) {
-            const int needed = (count + perColumn - 1) / perColumn;
             if (needed * entryWidth + (needed - 1) * kLegendColumnGap + 2 * kLegendSide <= widest) {
                 columns = needed;
                 columnWidth = entryWidth;
             }
         }
-        if (columns == 0 && size <= kMinLegendPointSize) {
+        if (columns == 0 && smallest) {
             rowHeight = metrics.height() + kLegendTightRowPadding;
             perColumn = std::max(1, static_cast<int>(room / rowHeight));
             // A column keeps room for a few letters of each name; entries
@@ -537,7 +592,7 @@ void TChart::LayoutRightLegend()
     const QColor color = LegendTextColor();
     for (int i = 0; i < shown; ++i) {
         const QPointF at(left + (i / perColumn) * (columnWidth + kLegendColumnGap), top + (i % perColumn) * rowHeight);
-        AddLegendEntry(FLegendItems, slices.at(i), font, color, at, columnWidth, marker);
+        AddLegendEntry(FLegendItems, FSlices[static_cast<size_t>(i)], font, color, at, columnWidth, marker);
     }
     // The pie takes the rest of the width.
     chart()->setMargins(QMargins(4, 4, static_cast<int>(std::ceil(legendWidth)) + 4, 4));
@@ -576,7 +631,8 @@ void TChart::BeginUpdate()
 void TChart::EndUpdate()
 {
     if (FUpdateCount > 0 && --FUpdateCount == 0) {
-        AppendPendingSlices();
+        if (FSlicesPending)
+            ShowSlices();
         if (FLegendPending)
             LayoutLegend();
         setUpdatesEnabled(true);
@@ -606,7 +662,27 @@ void TChart::ApplyColors()
     c->setTitleBrush(QBrush(title));
     c->legend()->setLabelBrush(QBrush(LegendTextColor()));
     c->legend()->setLabelColor(LegendTextColor());
-    LayoutLegend();
+    RecolorLegend();
+}
+
+void TChart::RecolorLegend()
+{
+    // A new colour moves nothing: the entries the chart draws itself keep
+    // their places and take the colour, which a theme change asks of every
+    // chart several times.
+    if (!FLegendItems)
+        return;
+    const QColor color = LegendTextColor();
+    QList<QGraphicsItem *> items = FLegendItems->childItems();
+    while (!items.isEmpty()) {
+        QGraphicsItem *item = items.takeLast();
+        if (auto *text = qgraphicsitem_cast<QGraphicsTextItem *>(item))
+            text->setDefaultTextColor(color);
+        else if (auto *simple = qgraphicsitem_cast<QGraphicsSimpleTextItem *>(item))
+            simple->setBrush(color);
+        else
+            items << item->childItems();
+    }
 }
 
 QImage TChart::RenderImage(const QSize &APixelSize, qreal AScale, QRgb ABackground)
@@ -749,8 +825,12 @@ void TTMSFMXChart::BeginUpdate()
 
 void TTMSFMXChart::EndUpdate()
 {
-    if (FUpdateCount > 0 && --FUpdateCount == 0 && FDirty)
-        Rebuild();
+    if (FUpdateCount > 0 && --FUpdateCount == 0) {
+        if (FDirty)
+            Rebuild();
+        else if (FColorsPending)
+            ApplyColors();
+    }
 }
 
 void TTMSFMXChart::Rebuild()
@@ -818,6 +898,10 @@ void TTMSFMXChart::Rebuild()
     // Room above the highest point for its value label, whose text would
     // otherwise be cut or drawn over the bar.
     const double highest = FAutoRangeY ? top : FMaxY;
+    // Qt rounds the range to nice numbers for the tick count it holds and
+    // keeps the count it chose: start from the same count every time, so
+    // that the axis depends on the points shown and not on those before.
+    axisY->setTickCount(kValueAxisTicks);
     axisY->setRange(0, highest > 0 ? highest * 1.12 : 1);
     axisY->applyNiceNumbers();
 
@@ -859,6 +943,13 @@ void TTMSFMXChart::changeEvent(QEvent *AEvent)
 
 void TTMSFMXChart::ApplyColors()
 {
+    // Applied once, at the end of an update: the chart manager sets a
+    // theme's colours one setter after another.
+    if (FUpdateCount > 0) {
+        FColorsPending = true;
+        return;
+    }
+    FColorsPending = false;
     QChart *c = chart();
     c->setBackgroundBrush(ToBrush(FFillColor));
     c->setBackgroundPen(ToPen(FStrokeColor));

@@ -22,6 +22,10 @@ class QPieSlice;
 // shows through.
 inline constexpr QRgb ChartColorNone = 0x00000000;
 
+// Most slices a pie chart draws one by one; beyond them the smallest are drawn
+// as one slice.
+inline constexpr int PieMaxDrawnSlices = 360;
+
 // Longest text, in characters, that a chart draws for one slice or category.
 inline constexpr int ChartTextMaxLength = 60;
 
@@ -43,6 +47,16 @@ void EnsureChartLaidOut(QWidget *AWidget);
 // the view's resize handler does once it is shown.
 void PrepareChartForRender(QChartView *AView);
 
+// One slice as a pie chart keeps it: its value, its whole label, the label
+// as its legend entry shows it, and its colour.
+struct TPieSliceData
+{
+    double Value;
+    QString Label;
+    QString LegendText;
+    QRgb Color;
+};
+
 // Pie chart with one series.
 //
 // A pie chart has no walls and no axes. The one colour that the theme gives a
@@ -55,7 +69,9 @@ class TChart : public QChartView
 public:
     explicit TChart(QWidget *AParent = nullptr);
 
-    // The first and only series.
+    // The first and only series, as drawn: the slices one by one, or, when
+    // there are more than a pie can show apart, the largest of them and one
+    // for all the others. The slices themselves are read below.
     QPieSeries *Series() const { return FSeries; }
 
     void ClearSlices();
@@ -99,9 +115,10 @@ protected:
 
 private:
     void ApplyColors();
-    void AppendPendingSlices();
-    // Slice AIndex, appended or still waiting for the end of the update.
-    QPieSlice *SliceAt(int AIndex) const;
+    // Gives the legend entries the chart draws itself the legend's colour.
+    void RecolorLegend();
+    // Draws the slices anew, once no update is running.
+    void ShowSlices();
     // Lays the legend out for the chart's size and slices, once no update is
     // running: Qt's own below the pie, or the one the chart draws itself.
     void LayoutLegend();
@@ -111,8 +128,9 @@ private:
     QColor LegendTextColor() const;
 
     QPieSeries *FSeries = nullptr;
-    // Slices added during an update, appended at its end.
-    QList<QPieSlice *> FPendingSlices;
+    std::vector<TPieSliceData> FSlices;
+    // The slices changed during an update: drawn at its end.
+    bool FSlicesPending = false;
     QRgb FColor = ChartColorNone;
     QRgb FTitleFontColor = ChartColorNone;
     QRgb FFrameColor = 0xFF000000;
@@ -224,4 +242,5 @@ private:
     bool FZoomAllow = false;
     int FUpdateCount = 0;
     bool FDirty = false;
+    bool FColorsPending = false;
 };

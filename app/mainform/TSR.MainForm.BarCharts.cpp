@@ -145,6 +145,8 @@ void TfrmTSRMain::SetupPhotoVolumeChart()
 
 void TfrmTSRMain::ShowPhotoVolumePage(TTMSFMXChart *ASeries, int APage)
 {
+    // A page is drawn once, not once a point.
+    TChartUpdate update(ASeries);
     ASeries->ClearPoints();
     const std::vector<TChartPoint> points = VolumePagePoints(FLrDatabase->VolumeList, APage);
     for (const TChartPoint &point : points)
