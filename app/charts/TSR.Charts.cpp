@@ -1,5 +1,6 @@
 #include "TSR.Charts.h"
 
+#include "TSR.Controls.h"
 #include "TSR.ElidedLabel.h"
 #include "TSR.StatsFormat.h"
 #include "ZEB.ColorUtils.h"
@@ -64,18 +65,6 @@ QPen ToPen(QRgb AColor)
 constexpr double kTextContrast = 4.5;
 constexpr double kMarkContrast = 3.0;
 
-// What shows behind a chart without a background of its own: the nearest
-// widget below it that paints one, in the end the window.
-QColor Backdrop(const QWidget *AView)
-{
-    for (const QWidget *w = AView->parentWidget(); w; w = w->parentWidget()) {
-        const QColor color = w->palette().color(w->backgroundRole());
-        if ((w->isWindow() || w->autoFillBackground()) && color.alpha() == 255)
-            return color;
-    }
-    return QApplication::palette().color(QPalette::Window);
-}
-
 // |AColor| as a chart draws it. A theme's chart colours are one colour per
 // theme, the window colour behind them changes with the theme: on a window
 // that shows through, a text or mark is drawn in the shade of its colour that
@@ -85,7 +74,7 @@ QColor DrawnColor(QRgb AColor, QRgb AChartBackground, const QWidget *AView, doub
 {
     if (qAlpha(AColor) == 0 || qAlpha(AChartBackground) != 0)
         return QColor::fromRgba(AColor);
-    return QColor::fromRgba(ReadableColor(AColor, Backdrop(AView).rgb(), AMinRatio));
+    return QColor::fromRgba(ReadableColor(AColor, BackdropColor(AView->parentWidget()).rgb(), AMinRatio));
 }
 
 // Legend at the right: the smallest font an entry may take; the room between
