@@ -237,7 +237,9 @@ TEST(UpdateCheckMessages, HostileAnswersFailWithinTheirLimits)
         QString status;
     } cases[] = {
         {"an endless chunked body", chunked, "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n", 0, true, tooLarge},
-        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, false, tooLarge},
+        // Refused at its seventeenth digit, long before any limit of the check.
+        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, false,
+         "The update server's answer is not a valid HTTP answer; it was refused."},
         {"an endless header line", ok + "X-Padding: ", QByteArray(64 * 1024, 'a'), 0, true, longHead},
         {"endless headers", ok, "X-Padding: " + QByteArray(100, 'a') + "\r\n", 0, false, longHead},
         {"an endless status line", "HTTP/1.1 200 ", QByteArray(64 * 1024, 'K'), 0, false, longHead},
@@ -274,7 +276,13 @@ TEST(UpdateCheckMessages, HostileAnswersFailWithinTheirLimits)
         WaitForCheck(h.Window());
         QTest::qWait(50);
 
-        EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Error|" + kErrorText + "|" + c.status + "|"});
+        // The user's words in the entry's error; the transfer library's own
+        // account, where it has one, only in the additional information.
+        const QStringList lines = OutcomeLines(h);
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.at(0).section('|', 0, 2), "Update Check Error|" + kErrorText + "|" + c.status)
+            << lines.at(0).toStdString();
+        EXPECT_EQ(lines.at(0).section('|', 3), h.Window().FUpdateCheck->ErrorDetail());
         EXPECT_EQ(App->Settings()->UpdateCheckDate(), last);
         EXPECT_LE(h.Window().FUpdateCheck->ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
         EXPECT_EQ(h.Fakes.Messages.Shown.size(), c.forced ? 1 : 0);
