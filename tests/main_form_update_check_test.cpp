@@ -124,6 +124,32 @@ TEST(UpdateCheckSchedule, TheMenuChecksEvenWhenChecksAreOff)
     EXPECT_EQ(h.Fakes.Messages.Shown.at(0).Text, kCurrentText);
 }
 
+// The window asks for the product's own address; the test maps its host to
+// the local server, as libcurl's connect-to entries allow.
+TEST(UpdateCheckSchedule, TheProductAddressIsAskedFor)
+{
+    WindowHarness h;
+    LocalHttpServer server;
+    server.Answer = LocalHttpServer::Response(200, "OK", kNewer);
+    App->Settings()->SetUpdateCheckPeriod(P::UpdateCheckAlways);
+    App->Settings()->SetUpdateCheckDate(TTSRSettingsStream::ZeroDateTime());
+    const QStringList before = TzebUpdateThread::ConnectTo();
+    const QString host = QString::fromLatin1(TTSRApp::WebsiteHost);
+    TzebUpdateThread::SetConnectTo(LocalHttpServer::LoopbackOnly(LocalHttpServer::ClosedPort(), host, server.Port()));
+    h.Fakes.Messages.Answers = {mrNo};
+    h.Window().FormActivate();
+    WaitForCheck(h.Window());
+    TzebUpdateThread::SetConnectTo(before);
+    ASSERT_EQ(server.RequestHeads.size(), 1);
+    EXPECT_TRUE(server.RequestHeads.at(0).startsWith("GET /update-check/tsr-updatecheck.ini HTTP/1.1\r\n"))
+        << server.RequestHeads.at(0).toStdString();
+    EXPECT_TRUE(server.RequestHeads.at(0).contains("\r\nHost: " + host.toLatin1() + "\r\n") ||
+                server.RequestHeads.at(0).endsWith("\r\nHost: " + host.toLatin1()))
+        << server.RequestHeads.at(0).toStdString();
+    EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Success|Faster charts||Current Version is older."});
+    EXPECT_EQ(h.Fakes.Messages.Shown.size(), 1);
+}
+
 TEST(UpdateCheckMessages, EachAnswerIsToldAsDesigned)
 {
     const QString question = QStringLiteral("A newer version of Tessaro is available. (Version 1.0.6)\n\n"

@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstring>
+#include <cstddef>
 
 namespace {
 
