@@ -13,6 +13,7 @@
 #include <chrono>
 #include <climits>
 #include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -394,7 +395,13 @@ void TzebUpdateThread::Run()
     const auto silence = std::chrono::milliseconds(FTransferTimeout);
     int running = 1;
     while (!FAbort) {
-        if (curl_multi_perform(t->Multi, &running) != CURLM_OK || running == 0)
+        const CURLMcode performed = curl_multi_perform(t->Multi, &running);
+        if (performed != CURLM_OK) {
+            t->Result = CURLE_FAILED_INIT;
+            std::strncpy(t->Error, curl_multi_strerror(performed), CURL_ERROR_SIZE - 1);
+            break;
+        }
+        if (running == 0)
             break;
         t->NoteKernelArrivals();
         const auto quiet = TSteadyClock::now() - t->LastArrival;
@@ -447,6 +454,9 @@ void TzebUpdateThread::Conclude()
             FErrorDetail = QString::fromUtf8(curl_easy_strerror(t->Result));
         QString message;
         switch (t->Result) {
+        case CURLE_FAILED_INIT:
+            message = QStringLiteral("The update check could not be completed.");
+            break;
         case CURLE_UNSUPPORTED_PROTOCOL:
         case CURLE_URL_MALFORMAT:
             message = AddressText();
