@@ -241,8 +241,8 @@ TEST(UpdateCheckAnswers, TheRequestIsOneGetWithTheUserAgent)
     EXPECT_TRUE(lines.contains("Accept-Encoding: identity\r")) << server.RequestHeads.at(0).toStdString();
     EXPECT_TRUE(lines.contains("Host: 127.0.0.1:" + QByteArray::number(server.Port()) + "\r"))
         << server.RequestHeads.at(0).toStdString();
-    // The check's own request, not the bytes of whatever connected to its
-    // relay: Qt's reply would have added a language and kept the connection.
+    // One request on a connection that ends with the answer, and nothing
+    // about the user beyond the agent.
     EXPECT_TRUE(server.RequestHeads.at(0).contains("\r\nConnection: close"))
         << server.RequestHeads.at(0).toStdString();
     EXPECT_FALSE(server.RequestHeads.at(0).contains("Accept-Language")) << server.RequestHeads.at(0).toStdString();
