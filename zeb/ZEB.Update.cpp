@@ -14,6 +14,7 @@
 #include <climits>
 #include <cstddef>
 #include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -143,7 +144,8 @@ void TzebUpdate::UpdateThreadFinished(TzebUpdateThread *Sender, bool ASuccess, c
 // ---------------------------------------------------------- TzebUpdateThread
 
 // The libcurl handles of one transfer and what its callbacks gather. Only the
-// worker thread touches them while the transfer runs.
+// worker thread touches them while the transfer runs (but for the wake-up,
+// which libcurl allows from any thread); they are freed after it has ended.
 struct TzebUpdateThread::TTransfer
 {
     CURL *Easy = nullptr;
@@ -309,13 +311,13 @@ TzebUpdateThread::~TzebUpdateThread()
 void TzebUpdateThread::StopTransfer()
 {
     FAbort = true;
-    {
-        std::lock_guard<std::mutex> lock(FWakeLock);
-        if (FTransfer && FTransfer->Multi)
-            curl_multi_wakeup(FTransfer->Multi);
-    }
+    // The handles live until the thread has ended, so waking it is safe
+    // whatever it is doing.
+    if (FTransfer && FThread.joinable())
+        curl_multi_wakeup(FTransfer->Multi);
     if (FThread.joinable())
         FThread.join();
+    FTransfer.reset();
 }
 
 void TzebUpdateThread::Start()
@@ -423,10 +425,6 @@ void TzebUpdateThread::Run()
     }
     curl_easy_getinfo(t->Easy, CURLINFO_RESPONSE_CODE, &t->ResponseCode);
     curl_easy_getinfo(t->Easy, CURLINFO_HTTP_CONNECTCODE, &t->ConnectCode);
-    {
-        std::lock_guard<std::mutex> lock(FWakeLock);
-        t->Release();
-    }
     if (FAbort)
         return;
     // Handed over on the thread that started the check; dropped unseen if

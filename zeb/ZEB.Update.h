@@ -14,7 +14,6 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 class TzebUpdateThread;
@@ -203,5 +202,4 @@ private:
     std::unique_ptr<TTransfer> FTransfer; // the libcurl handles and what the callbacks gather
     std::thread FThread;
     std::atomic<bool> FAbort{false};
-    std::mutex FWakeLock; // guards the handles against the wake-up from another thread
 };
