@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-charts-dev libqt6opengl6-dev libxkbcommon-dev libgl-dev libqt6svg6
   qt6-base-private-dev
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
-  libgif-dev libzip-dev
+  libgif-dev libzip-dev libcurl4-openssl-dev openssl
   fonts-dejavu-core xvfb xauth chromium
   python3
   clang libclang-rt-14-dev

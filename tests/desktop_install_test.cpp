@@ -275,7 +275,7 @@ TEST(DebianPackage, HoldsTheDesktopFilesAndNamesItsLibraries)
     // Found by dpkg-shlibdeps from what the executable links, and the plugins
     // that Qt loads at run time for the window system and the SVG icon.
     for (const char *package : {"libqt6core6", "libqt6widgets6", "libqt6charts6", "libsqlite3-0",
-                                "libgif7", "libqt6svg6", "qt6-qpa-plugins"})
+                                "libgif7", "libcurl4", "libqt6svg6", "qt6-qpa-plugins"})
         EXPECT_TRUE(packages.contains(QString::fromLatin1(package))) << package << " in " << depends.output.toStdString();
 }
 

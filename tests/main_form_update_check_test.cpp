@@ -124,6 +124,32 @@ TEST(UpdateCheckSchedule, TheMenuChecksEvenWhenChecksAreOff)
     EXPECT_EQ(h.Fakes.Messages.Shown.at(0).Text, kCurrentText);
 }
 
+// The window asks for the product's own address; the test maps its host to
+// the local server, as libcurl's connect-to entries allow.
+TEST(UpdateCheckSchedule, TheProductAddressIsAskedFor)
+{
+    WindowHarness h;
+    LocalHttpServer server;
+    server.Answer = LocalHttpServer::Response(200, "OK", kNewer);
+    App->Settings()->SetUpdateCheckPeriod(P::UpdateCheckAlways);
+    App->Settings()->SetUpdateCheckDate(TTSRSettingsStream::ZeroDateTime());
+    const QStringList before = TzebUpdateThread::ConnectTo();
+    const QString host = QString::fromLatin1(TTSRApp::WebsiteHost);
+    TzebUpdateThread::SetConnectTo(LocalHttpServer::LoopbackOnly(LocalHttpServer::ClosedPort(), host, server.Port()));
+    h.Fakes.Messages.Answers = {mrNo};
+    h.Window().FormActivate();
+    WaitForCheck(h.Window());
+    TzebUpdateThread::SetConnectTo(before);
+    ASSERT_EQ(server.RequestHeads.size(), 1);
+    EXPECT_TRUE(server.RequestHeads.at(0).startsWith("GET /update-check/tsr-updatecheck.ini HTTP/1.1\r\n"))
+        << server.RequestHeads.at(0).toStdString();
+    EXPECT_TRUE(server.RequestHeads.at(0).contains("\r\nHost: " + host.toLatin1() + "\r\n") ||
+                server.RequestHeads.at(0).endsWith("\r\nHost: " + host.toLatin1()))
+        << server.RequestHeads.at(0).toStdString();
+    EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Success|Faster charts||Current Version is older."});
+    EXPECT_EQ(h.Fakes.Messages.Shown.size(), 1);
+}
+
 TEST(UpdateCheckMessages, EachAnswerIsToldAsDesigned)
 {
     const QString question = QStringLiteral("A newer version of Tessaro is available. (Version 1.0.6)\n\n"
@@ -237,7 +263,9 @@ TEST(UpdateCheckMessages, HostileAnswersFailWithinTheirLimits)
         QString status;
     } cases[] = {
         {"an endless chunked body", chunked, "4000\r\n" + QByteArray(0x4000, 'x') + "\r\n", 0, true, tooLarge},
-        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, false, tooLarge},
+        // Refused at its seventeenth digit, long before any limit of the check.
+        {"an endless chunk-size line", chunked, QByteArray(64 * 1024, '0'), 0, false,
+         "The update server's answer is not a valid HTTP answer; it was refused."},
         {"an endless header line", ok + "X-Padding: ", QByteArray(64 * 1024, 'a'), 0, true, longHead},
         {"endless headers", ok, "X-Padding: " + QByteArray(100, 'a') + "\r\n", 0, false, longHead},
         {"an endless status line", "HTTP/1.1 200 ", QByteArray(64 * 1024, 'K'), 0, false, longHead},
@@ -274,7 +302,13 @@ TEST(UpdateCheckMessages, HostileAnswersFailWithinTheirLimits)
         WaitForCheck(h.Window());
         QTest::qWait(50);
 
-        EXPECT_EQ(OutcomeLines(h), QStringList{"Update Check Error|" + kErrorText + "|" + c.status + "|"});
+        // The user's words in the entry's error; the transfer library's own
+        // account, where it has one, only in the additional information.
+        const QStringList lines = OutcomeLines(h);
+        ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+        EXPECT_EQ(lines.at(0).section('|', 0, 2), "Update Check Error|" + kErrorText + "|" + c.status)
+            << lines.at(0).toStdString();
+        EXPECT_EQ(lines.at(0).section('|', 3), h.Window().FUpdateCheck->ErrorDetail());
         EXPECT_EQ(App->Settings()->UpdateCheckDate(), last);
         EXPECT_LE(h.Window().FUpdateCheck->ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
         EXPECT_EQ(h.Fakes.Messages.Shown.size(), c.forced ? 1 : 0);

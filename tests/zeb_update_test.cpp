@@ -2,6 +2,12 @@
 #include "LocalHttpServer.h"
 #include "ZEB.Update.h"
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QSet>
+#include <QTcpSocket>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -235,8 +241,8 @@ TEST(UpdateCheckAnswers, TheRequestIsOneGetWithTheUserAgent)
     EXPECT_TRUE(lines.contains("Accept-Encoding: identity\r")) << server.RequestHeads.at(0).toStdString();
     EXPECT_TRUE(lines.contains("Host: 127.0.0.1:" + QByteArray::number(server.Port()) + "\r"))
         << server.RequestHeads.at(0).toStdString();
-    // The check's own request, not the bytes of whatever connected to its
-    // relay: Qt's reply would have added a language and kept the connection.
+    // One request on a connection that ends with the answer, and nothing
+    // about the user beyond the agent.
     EXPECT_TRUE(server.RequestHeads.at(0).contains("\r\nConnection: close"))
         << server.RequestHeads.at(0).toStdString();
     EXPECT_FALSE(server.RequestHeads.at(0).contains("Accept-Language")) << server.RequestHeads.at(0).toStdString();
@@ -250,6 +256,8 @@ TEST(UpdateCheckAnswers, EveryFailureEndsInOneFinishedEventWithItsMessage)
         QByteArray answer; // empty: the server never answers
         bool closedPort;
         const char *status; // a part of the message; empty: any message
+        const char *address = nullptr; // in place of the server's
+        bool closeAtOnce = false;
     } cases[] = {
         {"an error page served as a success", LocalHttpServer::Response(200, "OK", "<html><body>Sign in</body></html>"),
          false, "held no version"},
@@ -263,19 +271,30 @@ TEST(UpdateCheckAnswers, EveryFailureEndsInOneFinishedEventWithItsMessage)
         {"a body over the limit, not announced", LocalHttpServer::Response(200, "OK", large, {}, false), false,
          "larger than 1 MiB"},
         {"a silent server", QByteArray(), false, "sent nothing for 0.2 seconds"},
-        {"a refused connection", QByteArray(), true, ""},
+        {"a refused connection", QByteArray(), true, "refused the connection"},
+        {"a server that closes without a status line", QByteArray(), false,
+         "closed the connection without an answer", nullptr, true},
+        {"a server that closes within its status line", "HTTP/1.1 2", false, "closed the connection without an answer"},
+        {"a body cut short", LocalHttpServer::Response(200, "OK", "[Version]\nMajor=1\n", "Content-Length: 900\r\n",
+                                                         false),
+         false, "closed the connection before its answer was complete"},
+        {"an ftp address", QByteArray(), false, "starts with \"http://\" or \"https://\"", "ftp://127.0.0.1/x.ini"},
+        {"a file address", QByteArray(), false, "starts with \"http://\" or \"https://\"", "file:///etc/hostname"},
+        {"an address without a host", QByteArray(), false, "starts with \"http://\" or \"https://\"",
+         "http:///update.ini"},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         LocalHttpServer server;
         server.Answer = c.answer;
+        server.CloseAtOnce = c.closeAtOnce;
         TzebUpdate update;
         update.SetTransferTimeout(200);
         TOutcome outcome;
         Record(update, outcome);
-        const QString url = c.closedPort
-                                ? QStringLiteral("http://127.0.0.1:%1").arg(LocalHttpServer::ClosedPort()) + kPath
-                                : server.Url(kPath);
+        const QString url = c.address      ? QString::fromLatin1(c.address)
+                            : c.closedPort ? QStringLiteral("http://127.0.0.1:%1").arg(LocalHttpServer::ClosedPort()) + kPath
+                                           : server.Url(kPath);
         update.Check(url, 1, 0, 5);
         WaitForFinish(outcome);
         EXPECT_EQ(outcome.Events, 1);
@@ -289,7 +308,7 @@ TEST(UpdateCheckAnswers, EveryFailureEndsInOneFinishedEventWithItsMessage)
         EXPECT_FALSE(update.INISuccess());
         EXPECT_EQ(update.INIDescription(), outcome.Status);
         EXPECT_LE(update.ReceivedBytes(), TzebUpdate::MaxReceivedBytes);
-        EXPECT_EQ(server.RequestHeads.size(), c.closedPort ? 0 : 1) << "a redirect is not followed";
+        EXPECT_EQ(server.RequestHeads.size(), c.closedPort || c.address ? 0 : 1) << "a redirect is not followed";
     }
 }
 
@@ -344,4 +363,211 @@ TEST(UpdateCheckLifecycle, FreeingTheCheckerEndsItsTransferWithoutAnEvent)
     ASSERT_TRUE(QTest::qWaitFor([&] { return server.Disconnects == 1; }, 20000)) << "the connection is closed";
     QTest::qWait(50);
     EXPECT_EQ(events, 0);
+}
+
+namespace {
+
+// Sets the environment and the check's connection map for one case, and
+// puts both back afterwards.
+class TProxyScope
+{
+public:
+    TProxyScope(const QByteArray &AProxy, const QByteArray &ANoProxy)
+        : FConnectTo(TzebUpdateThread::ConnectTo())
+    {
+        qputenv("http_proxy", AProxy);
+        qputenv("https_proxy", AProxy);
+        if (!ANoProxy.isEmpty())
+            qputenv("no_proxy", ANoProxy);
+        // libcurl tunnels with CONNECT to a host whose connection it was told
+        // to make elsewhere; the cases below need the plain GET a proxy gets
+        // for an http address, so the map is off. Their addresses name a
+        // closed port on 127.0.0.1: a check that went round the proxy fails.
+        TzebUpdateThread::SetConnectTo({});
+    }
+    ~TProxyScope()
+    {
+        for (const char *name : {"http_proxy", "https_proxy", "no_proxy"})
+            qunsetenv(name);
+        TzebUpdateThread::SetConnectTo(FConnectTo);
+    }
+
+private:
+    QStringList FConnectTo;
+};
+
+// The inodes of the listening TCP sockets that this process holds.
+QSet<quint64> OwnListeningSockets()
+{
+    QSet<quint64> listening;
+    for (const char *table : {"/proc/self/net/tcp", "/proc/self/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QList<QByteArray> fields = lines.at(i).simplified().split(' ');
+            if (fields.size() > 9 && fields.at(3) == "0A") // TCP_LISTEN
+                listening.insert(fields.at(9).toULongLong());
+        }
+    }
+    QSet<quint64> own;
+    const QDir fds(QStringLiteral("/proc/self/fd"));
+    for (const QString &fd : fds.entryList(QDir::System | QDir::NoDotAndDotDot)) {
+        const QString target = QFile::symLinkTarget(fds.filePath(fd));
+        const QString prefix = QStringLiteral("socket:[");
+        const qsizetype at = target.indexOf(prefix);
+        if (at >= 0) {
+            const quint64 inode = target.mid(at + prefix.size()).chopped(1).toULongLong();
+            if (listening.contains(inode))
+                own.insert(inode);
+        }
+    }
+    return own;
+}
+
+} // namespace
+
+// Proxies as they are met: one that serves plain GETs and refuses tunnels
+// (as most are set up), and hostile ones whose own answer never ends.
+TEST(UpdateCheckProxies, TheCheckGoesThroughAnHttpProxyWithinItsLimits)
+{
+    const QByteArray ok = "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\nConnection: close\r\n";
+    const QString longHead = QStringLiteral("The update server's headers are longer than 64 KiB; they were refused.");
+    const QString tooLarge = QStringLiteral("The update server's answer is larger than 1 MiB; it was refused.");
+    const struct {
+        const char *name;
+        bool forwarding;     // the proxy passes plain GETs on to the server
+        QByteArray answer;   // otherwise: what the proxy answers itself ...
+        QByteArray fill;     // ... followed by this without end
+        const char *scheme;
+        QByteArray noProxy;
+        QString status;      // empty: success
+        const char *proxySees; // the start of the request head at the proxy; empty: nothing
+        qint64 maxReceived;
+    } cases[] = {
+        {"a plain GET through a proxy that refuses tunnels", true, {}, {}, "http", {}, {}, "GET http://127.0.0.1:",
+         TzebUpdate::MaxReceivedBytes},
+        {"an https address through that proxy", true, {}, {}, "https", {}, "The proxy refused the connection to the "
+         "update server (it answered 403).", "CONNECT 127.0.0.1:", TzebUpdate::MaxHeadSize},
+        {"no_proxy names the host", true, {}, {}, "http", "127.0.0.1", "refused the connection", "", 0},
+        {"a proxy whose headers never end", false, ok, "X-Padding: " + QByteArray(100, 'a') + "\r\n", "http", {},
+         longHead, "GET http://127.0.0.1:", TzebUpdate::MaxHeadSize + TzebUpdate::ReadBufferSize},
+        {"a proxy whose header line never ends", false, ok + "X-Padding: ", QByteArray(64 * 1024, 'a'), "http", {},
+         longHead, "GET http://127.0.0.1:", TzebUpdate::MaxHeadSize + TzebUpdate::ReadBufferSize},
+        {"a proxy whose body never ends", false, ok + "\r\n", QByteArray(64 * 1024, ';'), "http", {}, tooLarge,
+         "GET http://127.0.0.1:", TzebUpdate::MaxReceivedBytes},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.Answer = LocalHttpServer::Response(200, "OK", "[Version]\nMajor=1\nMinor=0\nBuild=6\nDescription=Via\n");
+        LocalHttpServer proxy;
+        proxy.ForwardPort = c.forwarding ? server.Port() : 0;
+        proxy.Answer = c.answer;
+        proxy.Fill = c.fill;
+        TProxyScope scope("http://127.0.0.1:" + QByteArray::number(proxy.Port()), c.noProxy);
+        const QString address =
+            QStringLiteral("%1://127.0.0.1:%2").arg(QLatin1String(c.scheme)).arg(LocalHttpServer::ClosedPort()) + kPath;
+        TzebUpdate update;
+        update.SetTransferTimeout(5000);
+        TOutcome outcome;
+        Record(update, outcome);
+        update.Check(address, 1, 0, 5);
+        WaitForFinish(outcome);
+        EXPECT_EQ(outcome.Events, 1);
+        EXPECT_EQ(outcome.Success, c.status.isEmpty()) << outcome.Status.toStdString();
+        if (c.status.isEmpty()) {
+            EXPECT_EQ(outcome.Status, "Via");
+            EXPECT_EQ(outcome.Version, (QList<int>{1, 0, 6}));
+        } else {
+            EXPECT_TRUE(outcome.Status.contains(c.status)) << outcome.Status.toStdString();
+            EXPECT_FALSE(update.ErrorDetail().contains(c.status)) << "the library's words stay in the log";
+        }
+        EXPECT_LE(update.ReceivedBytes(), c.maxReceived);
+        if (*c.proxySees) {
+            ASSERT_EQ(proxy.RequestHeads.size(), 1);
+            EXPECT_TRUE(proxy.RequestHeads.at(0).startsWith(c.proxySees)) << proxy.RequestHeads.at(0).toStdString();
+        } else {
+            EXPECT_TRUE(proxy.RequestHeads.isEmpty());
+        }
+        if (c.forwarding && c.status.isEmpty()) {
+            // The server gets the check's own request, in origin form.
+            ASSERT_EQ(server.RequestHeads.size(), 1);
+            const QByteArray head = server.RequestHeads.at(0);
+            EXPECT_TRUE(head.startsWith("GET " + kPath.toLatin1() + " HTTP/1.1\r\n")) << head.toStdString();
+            EXPECT_TRUE(head.contains("\r\nUser-Agent: Mozilla/5.0 (Windows NT 6.1; WOW64; rv:40.0) Gecko/20100101 "
+                                      "Firefox/40.1"))
+                << head.toStdString();
+            EXPECT_TRUE(head.contains("\r\nAccept-Encoding: identity")) << head.toStdString();
+        } else {
+            EXPECT_TRUE(server.RequestHeads.isEmpty());
+        }
+    }
+}
+
+// An https address whose server shows a certificate that nothing vouches
+// for: the check stops in the handshake and reads nothing of the answer.
+TEST(UpdateCheckAnswers, AnUnverifiedCertificateIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString key = dir.filePath(QStringLiteral("key.pem"));
+    const QString certificate = dir.filePath(QStringLiteral("certificate.pem"));
+    QProcess make;
+    make.setProcessChannelMode(QProcess::MergedChannels);
+    make.start(QStringLiteral("openssl"),
+               {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                QStringLiteral("-nodes"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate,
+                QStringLiteral("-days"), QStringLiteral("1"), QStringLiteral("-subj"), QStringLiteral("/CN=127.0.0.1"),
+                QStringLiteral("-addext"), QStringLiteral("subjectAltName=IP:127.0.0.1")});
+    ASSERT_TRUE(make.waitForFinished(60000) && make.exitCode() == 0) << make.readAll().toStdString();
+
+    // The server runs in a child process, with an answer that would pass.
+    const quint16 port = LocalHttpServer::ClosedPort();
+    QProcess server;
+    server.setProcessChannelMode(QProcess::MergedChannels);
+    server.start(QStringLiteral("openssl"),
+                 {QStringLiteral("s_server"), QStringLiteral("-accept"), QStringLiteral("127.0.0.1:%1").arg(port),
+                  QStringLiteral("-cert"), certificate, QStringLiteral("-key"), key, QStringLiteral("-www"),
+                  QStringLiteral("-quiet")});
+    ASSERT_TRUE(server.waitForStarted(10000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [port] {
+            QTcpSocket probe;
+            probe.connectToHost(QStringLiteral("127.0.0.1"), port);
+            return probe.waitForConnected(200);
+        },
+        20000));
+
+    TzebUpdate update;
+    TOutcome outcome;
+    Record(update, outcome);
+    update.Check(QStringLiteral("https://127.0.0.1:%1").arg(port) + kPath, 1, 0, 5);
+    WaitForFinish(outcome);
+    server.kill();
+    server.waitForFinished(10000);
+    EXPECT_EQ(outcome.Events, 1);
+    EXPECT_FALSE(outcome.Success);
+    EXPECT_EQ(outcome.Status, "The update server's identity could not be verified over a secure connection; the "
+                              "check was stopped.");
+    EXPECT_FALSE(update.ErrorDetail().isEmpty());
+    EXPECT_EQ(update.ReceivedBytes(), 0);
+}
+
+// The check makes one outgoing connection and nothing else: while it waits
+// for its answer, the only listening socket of the process is the test
+// server's own.
+TEST(UpdateCheckLifecycle, NothingListensDuringACheck)
+{
+    LocalHttpServer server; // never answers
+    ASSERT_NE(server.SocketInode(), 0U);
+    TzebUpdate update;
+    TOutcome outcome;
+    Record(update, outcome);
+    update.Check(server.Url(kPath), 1, 0, 5);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.RequestHeads.size() == 1; }, 20000));
+    EXPECT_TRUE(update.Busy());
+    EXPECT_EQ(OwnListeningSockets(), QSet<quint64>{server.SocketInode()})
+        << "the scan sees the test server, and nothing else listens";
 }

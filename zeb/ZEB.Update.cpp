@@ -2,17 +2,19 @@
 
 #include "ZEB.IniFile.h"
 
-#include <QHostAddress>
-#include <QNetworkAccessManager>
-#include <QNetworkProxy>
-#include <QNetworkReply>
-#include <QNetworkRequest>
-#include <QTcpServer>
-#include <QTcpSocket>
-#include <QTimer>
 #include <QUrl>
 
+#include <curl/curl.h>
+#include <linux/tcp.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
 #include <climits>
+#include <cstddef>
+#include <cstring>
+#include <mutex>
 
 namespace {
 
@@ -29,6 +31,16 @@ QString TooLargeText()
     return QStringLiteral("The update server's answer is larger than 1 MiB; it was refused.");
 }
 
+QString HeadTooLongText()
+{
+    return QStringLiteral("The update server's headers are longer than 64 KiB; they were refused.");
+}
+
+QString AddressText()
+{
+    return QStringLiteral("The update address is not a web address that starts with \"http://\" or \"https://\".");
+}
+
 bool PlainDecimal(const QByteArray &AText)
 {
     if (AText.isEmpty())
@@ -37,6 +49,14 @@ bool PlainDecimal(const QByteArray &AText)
         if (c < '0' || c > '9')
             return false;
     return true;
+}
+
+using TSteadyClock = std::chrono::steady_clock;
+
+QStringList &ConnectToEntries()
+{
+    static QStringList entries;
+    return entries;
 }
 
 } // namespace
@@ -106,6 +126,7 @@ void TzebUpdate::UpdateThreadFinished(TzebUpdateThread *Sender, bool ASuccess, c
     FINIBuild = AVersionBuild;
     FINIForceMessage = AForceMessage;
     FReceivedBytes = Sender ? Sender->ReceivedBytes() : 0;
+    FErrorDetail = Sender ? Sender->ErrorDetail() : QString();
     FBusy = false;
     if (FUpdateThread == Sender)
         FUpdateThread = nullptr;
@@ -122,6 +143,161 @@ void TzebUpdate::UpdateThreadFinished(TzebUpdateThread *Sender, bool ASuccess, c
 
 // ---------------------------------------------------------- TzebUpdateThread
 
+// The libcurl handles of one transfer and what its callbacks gather. Only the
+// worker thread touches them while the transfer runs (but for the wake-up,
+// which libcurl allows from any thread); they are freed after it has ended.
+struct TzebUpdateThread::TTransfer
+{
+    CURL *Easy = nullptr;
+    CURLM *Multi = nullptr;
+    curl_slist *Headers = nullptr;
+    curl_slist *ConnectTo = nullptr;
+    char Error[CURL_ERROR_SIZE] = {};
+    const std::atomic<bool> *Abort = nullptr;
+
+    QByteArray Body;
+    qint64 HeadBytes = 0;
+    qint64 Received = 0;
+    QString Refusal;      // the check's own reason to stop, in the user's words
+    int Status = 0;       // of the last status line read
+    QByteArray Reason;    // ... and its reason phrase
+    int Lengths = 0;      // Content-Length headers of the current answer
+    bool HeadEnded = false; // the blank line after the current answer's headers came
+    bool Silent = false;  // nothing arrived for the transfer time-out
+    CURLcode Result = CURLE_OK;
+    long ResponseCode = 0;
+    long ConnectCode = 0; // a proxy's answer to a tunnel request
+    TSteadyClock::time_point LastArrival;
+    quint64 KernelReceived = 0;
+
+    ~TTransfer() { Release(); }
+
+    void Release()
+    {
+        if (Multi && Easy)
+            curl_multi_remove_handle(Multi, Easy);
+        if (Easy)
+            curl_easy_cleanup(Easy);
+        if (Multi)
+            curl_multi_cleanup(Multi);
+        curl_slist_free_all(Headers);
+        curl_slist_free_all(ConnectTo);
+        Easy = nullptr;
+        Multi = nullptr;
+        Headers = nullptr;
+        ConnectTo = nullptr;
+    }
+
+    void Refuse(const QString &AMessage)
+    {
+        if (Refusal.isEmpty())
+            Refusal = AMessage;
+    }
+
+    // Bytes reach the check through libcurl's callbacks only once a line or
+    // a piece of body is whole; the connection's own count shows a server
+    // that is still sending, a line at a time or a byte at a time.
+    void NoteKernelArrivals()
+    {
+        curl_socket_t socket = CURL_SOCKET_BAD;
+        if (curl_easy_getinfo(Easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
+            return;
+        tcp_info info{};
+        socklen_t size = sizeof info;
+        if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+            size < socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
+            return;
+        if (info.tcpi_bytes_received != KernelReceived) {
+            KernelReceived = info.tcpi_bytes_received;
+            LastArrival = TSteadyClock::now();
+        }
+    }
+
+    static size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
+    {
+        auto *t = static_cast<TTransfer *>(AUser);
+        const size_t size = ASize * ACount;
+        t->LastArrival = TSteadyClock::now();
+        t->Received += qint64(size);
+        t->HeadBytes += qint64(size);
+        if (t->HeadBytes > TzebUpdate::MaxHeadSize) {
+            t->Refuse(HeadTooLongText());
+            return 0;
+        }
+        const QByteArray line = QByteArray(AData, qsizetype(size)).trimmed();
+        if (line.startsWith("HTTP/")) {
+            // A new answer begins (after a proxy's or an interim one).
+            const QList<QByteArray> parts = line.split(' ');
+            t->Status = parts.size() > 1 ? parts.at(1).toInt() : 0;
+            const qsizetype reason = line.indexOf(' ', line.indexOf(' ') + 1);
+            t->Reason = reason > 0 ? line.mid(reason + 1) : QByteArray();
+            t->Lengths = 0;
+            t->HeadEnded = false;
+            return size;
+        }
+        if (line.isEmpty()) {
+            t->HeadEnded = true;
+            return size;
+        }
+        const qsizetype colon = line.indexOf(':');
+        if (colon <= 0)
+            return size;
+        const QByteArray name = line.left(colon).trimmed().toLower();
+        const QByteArray value = line.mid(colon + 1).trimmed();
+        if (name == "content-length") {
+            // Lengths that disagree leave the body's end to a parser's choice;
+            // an answer must name one.
+            if (++t->Lengths > 1 || !PlainDecimal(value)) {
+                t->Refuse(QStringLiteral("The update server's answer gave its length more than once or not as a "
+                                         "number; it was refused."));
+                return 0;
+            }
+            bool ok = false;
+            const qint64 length = value.toLongLong(&ok);
+            if (!ok || length > TzebUpdate::MaxAnswerSize) {
+                t->Refuse(TooLargeText());
+                return 0;
+            }
+        } else if (name == "content-encoding" && !value.isEmpty() && value.compare("identity", Qt::CaseInsensitive) != 0) {
+            t->Refuse(QStringLiteral("The update server's answer is compressed although a plain one was asked for; "
+                                     "it was refused."));
+            return 0;
+        }
+        return size;
+    }
+
+    static size_t OnBody(char *AData, size_t ASize, size_t ACount, void *AUser)
+    {
+        auto *t = static_cast<TTransfer *>(AUser);
+        const size_t size = ASize * ACount;
+        t->LastArrival = TSteadyClock::now();
+        t->Received += qint64(size);
+        // Never more than the largest answer is kept.
+        if (t->Body.size() + qint64(size) > TzebUpdate::MaxAnswerSize) {
+            t->Refuse(TooLargeText());
+            return CURL_WRITEFUNC_ERROR;
+        }
+        t->Body.append(AData, qsizetype(size));
+        return size;
+    }
+
+    static int OnProgress(void *AUser, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        // Closing the window or the program ends the transfer here.
+        return static_cast<TTransfer *>(AUser)->Abort->load() ? 1 : 0;
+    }
+};
+
+QStringList TzebUpdateThread::ConnectTo()
+{
+    return ConnectToEntries();
+}
+
+void TzebUpdateThread::SetConnectTo(const QStringList &AEntries)
+{
+    ConnectToEntries() = AEntries;
+}
+
 TzebUpdateThread::TzebUpdateThread()
     : QObject(nullptr)
 {
@@ -132,6 +308,18 @@ TzebUpdateThread::~TzebUpdateThread()
     StopTransfer();
 }
 
+void TzebUpdateThread::StopTransfer()
+{
+    FAbort = true;
+    // The handles live until the thread has ended, so waking it is safe
+    // whatever it is doing.
+    if (FTransfer && FThread.joinable())
+        curl_multi_wakeup(FTransfer->Multi);
+    if (FThread.joinable())
+        FThread.join();
+    FTransfer.reset();
+}
+
 void TzebUpdateThread::Start()
 {
     FVersionMajor = 0;
@@ -139,84 +327,203 @@ void TzebUpdateThread::Start()
     FVersionBuild = 0;
     FSuccess = false;
     FStatus.clear();
+    FErrorDetail.clear();
     FReceivedBytes = 0;
-    FHeadPassed = false;
-    FHeadTail.clear();
-
-    FIdleTimer = new QTimer(this);
-    FIdleTimer->setSingleShot(true);
-    FIdleTimer->setInterval(FTransferTimeout);
-    connect(FIdleTimer, &QTimer::timeout, this, [this] {
-        Fail(QStringLiteral("The update server sent nothing for %1 seconds; the check was stopped.")
-                 .arg(SecondsText(FTransferTimeout)));
-    });
-    // A server that keeps sending a little at a time never falls silent.
-    FCheckTimer = new QTimer(this);
-    FCheckTimer->setSingleShot(true);
-    FCheckTimer->setInterval(FCheckTimeout);
-    connect(FCheckTimer, &QTimer::timeout, this, [this] {
-        Fail(QStringLiteral("The update server took longer than %1 seconds to answer; the check was stopped.")
-                 .arg(SecondsText(FCheckTimeout)));
-    });
-    FIdleTimer->start();
-    FCheckTimer->start();
 
     const QUrl url(FUpdateURL);
-    if (!url.isValid() || url.scheme().compare(QLatin1String("http"), Qt::CaseInsensitive) != 0 ||
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
         url.host().isEmpty()) {
-        Fail(QStringLiteral("The update address is not a web address that starts with \"http://\"."));
+        FailAtStart(AddressText());
         return;
     }
 
-    FRelay = new QTcpServer(this);
-    if (!FRelay->listen(QHostAddress::LocalHost, 0)) {
-        Fail(FRelay->errorString());
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+
+    FTransfer = std::make_unique<TTransfer>();
+    TTransfer *t = FTransfer.get();
+    t->Abort = &FAbort;
+    t->Easy = curl_easy_init();
+    t->Multi = curl_multi_init();
+    if (!t->Easy || !t->Multi) {
+        FTransfer.reset();
+        FailAtStart(QStringLiteral("The update check could not be started."));
         return;
     }
-    connect(FRelay, &QTcpServer::newConnection, this, &TzebUpdateThread::RelayAccept);
-
-    // The server gets the request the check makes itself, never bytes from
-    // the relay's local side: whatever connects to the relay can ask for
-    // nothing but the update file.
-    const QUrl target = url.adjusted(QUrl::RemoveUserInfo);
-    QByteArray path = target.path(QUrl::FullyEncoded).toLatin1();
-    if (path.isEmpty())
-        path = "/";
-    if (target.hasQuery())
-        path += '?' + target.query(QUrl::FullyEncoded).toLatin1();
-    FRequest = "GET " + path + " HTTP/1.1\r\nHost: " + target.authority(QUrl::FullyEncoded).toLatin1() +
-               "\r\nUser-Agent: " + kUserAgent + "\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n";
-    FRequestDropped = 0;
-
-    FRelayServer = new QTcpSocket(this);
-    FRelayServer->setReadBufferSize(TzebUpdate::ReadBufferSize);
-    connect(FRelayServer, &QAbstractSocket::connected, this, &TzebUpdateThread::RelayRequest);
-    connect(FRelayServer, &QIODevice::readyRead, this, &TzebUpdateThread::RelayAnswer);
-    connect(FRelayServer, &QAbstractSocket::errorOccurred, this, &TzebUpdateThread::RelayServerError);
-    connect(FRelayServer, &QAbstractSocket::disconnected, this, &TzebUpdateThread::RelayServerClosed);
-    FRelayServer->connectToHost(url.host(), quint16(url.port(80)));
-
-    QUrl local = url.adjusted(QUrl::RemoveUserInfo);
-    local.setHost(FRelay->serverAddress().toString());
-    local.setPort(FRelay->serverPort());
-    QNetworkRequest request{local};
-    // The server sees the address that was asked for, not the relay's.
-    request.setRawHeader("Host", url.adjusted(QUrl::RemoveUserInfo).authority(QUrl::FullyEncoded).toLatin1());
-    request.setHeader(QNetworkRequest::UserAgentHeader, kUserAgent);
-    // An answer as it is sent, so that the limit counts what arrives: when the
-    // request names the encoding itself, Qt does not unpack the answer.
-    request.setRawHeader("Accept-Encoding", "identity");
+    const QByteArray address =
+        url.adjusted(QUrl::RemoveUserInfo | QUrl::RemoveFragment).toString(QUrl::FullyEncoded).toLatin1();
+    CURL *easy = t->Easy;
+    curl_easy_setopt(easy, CURLOPT_URL, address.constData());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     // A redirect is an answer like any other status: it is reported, not followed.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-    FNetwork = new QNetworkAccessManager(this);
-    // The relay is on this machine; a proxy the user set applies to the
-    // relay's own connection to the server.
-    FNetwork->setProxy(QNetworkProxy::NoProxy);
-    FReply = FNetwork->get(request);
-    FReply->setReadBufferSize(TzebUpdate::ReadBufferSize);
-    connect(FReply, &QNetworkReply::metaDataChanged, this, &TzebUpdateThread::ReplyHeaders);
-    connect(FReply, &QIODevice::readyRead, this, &TzebUpdateThread::ReplyData);
-    connect(FReply, &QNetworkReply::finished, this, &TzebUpdateThread::ReplyFinished);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
+    curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, long(CURL_HTTP_VERSION_1_1));
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent.constData());
+    // The answer as it is sent, so that the limits count what arrives:
+    // libcurl unpacks nothing unless asked to.
+    t->Headers = curl_slist_append(t->Headers, "Accept-Encoding: identity");
+    t->Headers = curl_slist_append(t->Headers, "Connection: close");
+    curl_easy_setopt(easy, CURLOPT_HTTPHEADER, t->Headers);
+    for (const QString &entry : ConnectToEntries())
+        t->ConnectTo = curl_slist_append(t->ConnectTo, entry.toLatin1().constData());
+    if (t->ConnectTo)
+        curl_easy_setopt(easy, CURLOPT_CONNECT_TO, t->ConnectTo);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(FCheckTimeout));
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(TzebUpdate::MaxAnswerSize));
+    curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(TzebUpdate::ReadBufferSize));
+    curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader);
+    curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TTransfer::OnBody);
+    curl_easy_setopt(easy, CURLOPT_WRITEDATA, t);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, &TTransfer::OnProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, t);
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, t->Error);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // An abort never waits for a name look-up still under way.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
+    curl_multi_add_handle(t->Multi, easy);
+
+    FAbort = false;
+    t->LastArrival = TSteadyClock::now();
+    FThread = std::thread([this] { Run(); });
+}
+
+void TzebUpdateThread::Run()
+{
+    TTransfer *t = FTransfer.get();
+    const auto silence = std::chrono::milliseconds(FTransferTimeout);
+    int running = 1;
+    while (!FAbort) {
+        const CURLMcode performed = curl_multi_perform(t->Multi, &running);
+        if (performed != CURLM_OK) {
+            t->Result = CURLE_FAILED_INIT;
+            std::strncpy(t->Error, curl_multi_strerror(performed), CURL_ERROR_SIZE - 1);
+            break;
+        }
+        if (running == 0)
+            break;
+        t->NoteKernelArrivals();
+        const auto quiet = TSteadyClock::now() - t->LastArrival;
+        if (quiet >= silence) {
+            t->Silent = true;
+            break;
+        }
+        long wait = long(std::chrono::duration_cast<std::chrono::milliseconds>(silence - quiet).count()) + 1;
+        long due = -1;
+        if (curl_multi_timeout(t->Multi, &due) == CURLM_OK && due >= 0)
+            wait = std::min(wait, due);
+        curl_multi_poll(t->Multi, nullptr, 0, int(std::min(wait, 1000L)), nullptr);
+    }
+    if (running == 0) {
+        int queued = 0;
+        while (CURLMsg *message = curl_multi_info_read(t->Multi, &queued))
+            if (message->msg == CURLMSG_DONE)
+                t->Result = message->data.result;
+    }
+    curl_easy_getinfo(t->Easy, CURLINFO_RESPONSE_CODE, &t->ResponseCode);
+    curl_easy_getinfo(t->Easy, CURLINFO_HTTP_CONNECTCODE, &t->ConnectCode);
+    if (FAbort)
+        return;
+    // Handed over on the thread that started the check; dropped unseen if
+    // the worker is freed first.
+    QMetaObject::invokeMethod(this, [this] { HandOver(); }, Qt::QueuedConnection);
+}
+
+void TzebUpdateThread::Conclude()
+{
+    TTransfer *t = FTransfer.get();
+    FReceivedBytes = t->Received;
+    const auto seconds = [](int AMilliseconds) { return SecondsText(AMilliseconds); };
+    if (!t->Refusal.isEmpty()) {
+        Fail(t->Refusal);
+        return;
+    }
+    if (t->Silent) {
+        Fail(QStringLiteral("The update server sent nothing for %1 seconds; the check was stopped.")
+                 .arg(seconds(FTransferTimeout)));
+        return;
+    }
+    if (t->Result != CURLE_OK) {
+        FErrorDetail = QString::fromUtf8(t->Error).trimmed();
+        if (FErrorDetail.isEmpty())
+            FErrorDetail = QString::fromUtf8(curl_easy_strerror(t->Result));
+        QString message;
+        switch (t->Result) {
+        case CURLE_FAILED_INIT:
+            message = QStringLiteral("The update check could not be completed.");
+            break;
+        case CURLE_UNSUPPORTED_PROTOCOL:
+        case CURLE_URL_MALFORMAT:
+            message = AddressText();
+            break;
+        case CURLE_COULDNT_RESOLVE_PROXY:
+            message = QStringLiteral("The proxy for the update check could not be found.");
+            break;
+        case CURLE_COULDNT_RESOLVE_HOST:
+            message = QStringLiteral("The update server could not be found.");
+            break;
+        case CURLE_COULDNT_CONNECT:
+            message = QStringLiteral("The update server refused the connection or could not be reached.");
+            break;
+        case CURLE_OPERATION_TIMEDOUT:
+            message = QStringLiteral("The update server took longer than %1 seconds to answer; the check was stopped.")
+                          .arg(seconds(FCheckTimeout));
+            break;
+        case CURLE_GOT_NOTHING:
+            message = QStringLiteral("The update server closed the connection without an answer.");
+            break;
+        case CURLE_PARTIAL_FILE:
+            message = QStringLiteral("The update server closed the connection before its answer was complete.");
+            break;
+        case CURLE_FILESIZE_EXCEEDED:
+            message = TooLargeText();
+            break;
+        case CURLE_OUT_OF_MEMORY:
+            // libcurl keeps one header line in memory up to its own limit,
+            // above the check's.
+            message = t->HeadEnded ? TooLargeText() : HeadTooLongText();
+            break;
+        case CURLE_PEER_FAILED_VERIFICATION:
+        case CURLE_SSL_CONNECT_ERROR:
+        case CURLE_SSL_CERTPROBLEM:
+        case CURLE_SSL_CIPHER:
+        case CURLE_SSL_CACERT_BADFILE:
+        case CURLE_SSL_ISSUER_ERROR:
+        case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+        case CURLE_SSL_INVALIDCERTSTATUS:
+        case CURLE_SSL_ENGINE_NOTFOUND:
+        case CURLE_SSL_ENGINE_SETFAILED:
+        case CURLE_SSL_ENGINE_INITFAILED:
+        case CURLE_SSL_CRL_BADFILE:
+        case CURLE_SSL_SHUTDOWN_FAILED:
+            message = QStringLiteral("The update server's identity could not be verified over a secure "
+                                     "connection; the check was stopped.");
+            break;
+        default:
+            message = QStringLiteral("The update server's answer is not a valid HTTP answer; it was refused.");
+            break;
+        }
+        // A proxy that will not open a tunnel says so in its answer.
+        if (t->ConnectCode >= 300 && t->Result != CURLE_OPERATION_TIMEDOUT)
+            message = QStringLiteral("The proxy refused the connection to the update server (it answered %1).")
+                          .arg(t->ConnectCode);
+        Fail(message);
+        return;
+    }
+    const long code = t->ResponseCode;
+    if (code < 200 || code > 299) {
+        QString message = QStringLiteral("The update server answered %1 %2.")
+                              .arg(code)
+                              .arg(QString::fromLatin1(t->Reason));
+        if (code >= 300 && code <= 399)
+            message += QStringLiteral(" Redirects are not followed.");
+        Fail(message);
+        return;
+    }
+    ParseAnswer();
 }
 
 QString TzebUpdateThread::TransformForceMessage(const QString &AText)
@@ -244,159 +551,10 @@ int TzebUpdateThread::ReadVersionNumber(const QString &AText)
     return ok && value <= INT_MAX ? int(value) : -1;
 }
 
-void TzebUpdateThread::RelayAccept()
-{
-    QTcpSocket *socket = FRelay->nextPendingConnection();
-    // The reply's connection is the one served; nobody else gets in.
-    FRelay->close();
-    if (!socket || FRelayClient || FDone) {
-        delete socket;
-        return;
-    }
-    FRelayClient = socket;
-    FRelayClient->setParent(this);
-    FRelayClient->setReadBufferSize(TzebUpdate::MaxHeadSize);
-    connect(FRelayClient, &QIODevice::readyRead, this, &TzebUpdateThread::RelayRequest);
-    connect(FRelayClient, &QIODevice::bytesWritten, this, &TzebUpdateThread::RelayAnswer);
-    RelayRequest();
-    RelayAnswer();
-}
-
-void TzebUpdateThread::RelayRequest()
-{
-    if (FDone || !FRelayClient)
-        return;
-    // The reply's own request is read and dropped (see Start).
-    FRequestDropped += FRelayClient->readAll().size();
-    if (FRequestDropped > TzebUpdate::MaxHeadSize) {
-        Fail(QStringLiteral("The update request grew longer than any request of the check; it was stopped."));
-        return;
-    }
-    if (FRelayServer->state() != QAbstractSocket::ConnectedState || FRequest.isEmpty())
-        return;
-    FRelayServer->write(FRequest);
-    FRequest.clear();
-}
-
-void TzebUpdateThread::RelayAnswer()
-{
-    if (FDone || !FRelayClient)
-        return;
-    // Taken from the server only as fast as the reply takes it on, so that
-    // neither side of the relay holds more than one buffer.
-    while (FRelayClient->bytesToWrite() < TzebUpdate::ReadBufferSize && FRelayServer->bytesAvailable() > 0) {
-        const qint64 room = TzebUpdate::MaxReceivedBytes - FReceivedBytes;
-        if (room <= 0) {
-            Fail(TooLargeText()); // more is there than an answer may hold
-            return;
-        }
-        const QByteArray piece =
-            FRelayServer->read(qMin(TzebUpdate::ReadBufferSize - FRelayClient->bytesToWrite(), room));
-        if (piece.isEmpty())
-            break;
-        FReceivedBytes += piece.size();
-        FIdleTimer->start();
-        if (!FHeadPassed) {
-            // Qt ends the head at the first empty line, with or without CR.
-            const QByteArray seen = FHeadTail + piece;
-            FHeadPassed = seen.contains("\n\n") || seen.contains("\n\r\n");
-            FHeadTail = seen.right(2);
-            if (!FHeadPassed && FReceivedBytes > TzebUpdate::MaxHeadSize) {
-                Fail(QStringLiteral("The update server's headers are longer than 64 KiB; they were refused."));
-                return;
-            }
-        }
-        FRelayClient->write(piece);
-    }
-    if (FRelayServer->state() == QAbstractSocket::UnconnectedState && FRelayServer->bytesAvailable() == 0)
-        FRelayClient->disconnectFromHost(); // after what is still to be written
-}
-
-void TzebUpdateThread::RelayServerError()
-{
-    if (FDone)
-        return;
-    // The server's end of the answer comes as this error, then as the
-    // disconnection that passes it on.
-    if (FRelayServer->error() == QAbstractSocket::RemoteHostClosedError)
-        return;
-    Fail(FRelayServer->errorString());
-}
-
-void TzebUpdateThread::RelayServerClosed()
-{
-    if (FDone)
-        return;
-    if (FReceivedBytes == 0 && FRelayServer->bytesAvailable() == 0) {
-        Fail(QStringLiteral("The update server closed the connection without an answer."));
-        return;
-    }
-    RelayAnswer();
-}
-
-void TzebUpdateThread::ReplyHeaders()
-{
-    if (FDone)
-        return;
-    // Several lengths that disagree leave the body's end to the parser's
-    // choice, which can cut a real file short; an answer must name one.
-    const QByteArray length = FReply->rawHeader("Content-Length");
-    if (FReply->hasRawHeader("Content-Length") && !PlainDecimal(length.trimmed())) {
-        Fail(QStringLiteral("The update server's answer gave its length more than once or not as a number; "
-                            "it was refused."));
-        return;
-    }
-    const QByteArray encoding = FReply->rawHeader("Content-Encoding").trimmed();
-    if (!encoding.isEmpty() && encoding.compare("identity", Qt::CaseInsensitive) != 0) {
-        Fail(QStringLiteral("The update server's answer is compressed although a plain one was asked for; "
-                            "it was refused."));
-        return;
-    }
-    bool known = false;
-    const qint64 size = FReply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (known && size > TzebUpdate::MaxAnswerSize)
-        Fail(TooLargeText());
-}
-
-void TzebUpdateThread::ReplyData()
-{
-    if (FDone)
-        return;
-    // Never hold more than one byte beyond the limit.
-    FBody += FReply->read(TzebUpdate::MaxAnswerSize + 1 - FBody.size());
-    if (FBody.size() > TzebUpdate::MaxAnswerSize)
-        Fail(TooLargeText());
-}
-
-void TzebUpdateThread::ReplyFinished()
-{
-    if (FDone)
-        return;
-    ReplyData();
-    if (FDone)
-        return;
-    const QVariant status = FReply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
-    if (status.isValid() && (status.toInt() < 200 || status.toInt() > 299)) {
-        const int code = status.toInt();
-        QString message = QStringLiteral("The update server answered %1 %2.")
-                              .arg(code)
-                              .arg(FReply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
-        if (code >= 300 && code <= 399)
-            message += QStringLiteral(" Redirects are not followed.");
-        Fail(message);
-        return;
-    }
-    if (FReply->error() != QNetworkReply::NoError) {
-        Fail(FReply->errorString());
-        return;
-    }
-    ParseAnswer();
-}
-
 void TzebUpdateThread::ParseAnswer()
 {
     TzebIniFile ini;
-    ini.LoadFromBytes(FBody);
+    ini.LoadFromBytes(FTransfer->Body);
     // An error page or a portal's page served as a success holds no version:
     // taking it for an answer would report "no update" to a user who asked.
     if (!ini.SectionExists(kSection)) {
@@ -439,53 +597,29 @@ void TzebUpdateThread::ParseAnswer()
     FForceMessage = TransformForceMessage(FForceMessage);
     FStatus = FDescription;
     FSuccess = true;
-    Finish();
 }
 
 void TzebUpdateThread::Fail(const QString &AMessage)
 {
-    if (FDone)
-        return;
     FStatus = AMessage;
     FSuccess = false;
-    Finish();
 }
 
-void TzebUpdateThread::StopTransfer()
+void TzebUpdateThread::FailAtStart(const QString &AMessage)
 {
-    if (FIdleTimer)
-        FIdleTimer->stop();
-    if (FCheckTimer)
-        FCheckTimer->stop();
-    if (FReply) {
-        QNetworkReply *reply = FReply;
-        FReply = nullptr;
-        reply->disconnect(this);
-        reply->abort();
-        reply->deleteLater();
-    }
-    if (FRelay)
-        FRelay->close();
-    for (QTcpSocket *socket : {FRelayClient, FRelayServer}) {
-        if (socket) {
-            socket->disconnect(this);
-            socket->abort();
-        }
-    }
-    FRequest.clear();
-}
-
-void TzebUpdateThread::Finish()
-{
-    FDone = true;
-    StopTransfer();
-    // Posted, so that the hand-over (and whatever its handler does) never
-    // runs inside a network signal; dropped if the worker goes first.
+    Fail(AMessage);
+    // Handed over like every outcome: later, from the event loop.
     QMetaObject::invokeMethod(this, [this] { HandOver(); }, Qt::QueuedConnection);
 }
 
 void TzebUpdateThread::HandOver()
 {
+    if (FThread.joinable())
+        FThread.join(); // it has ended: the hand-over is its last act
+    if (FTransfer) {
+        Conclude();
+        FTransfer.reset();
+    }
     // Freed once control is back in the event loop that posted the
     // hand-over, not in a message box the handler may open.
     deleteLater();

@@ -9,14 +9,13 @@
 #include <QByteArray>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
+#include <atomic>
 #include <functional>
+#include <memory>
+#include <thread>
 
-class QNetworkAccessManager;
-class QNetworkReply;
-class QTcpServer;
-class QTcpSocket;
-class QTimer;
 class TzebUpdateThread;
 
 // How often the program looks for a newer version on its own.
@@ -50,14 +49,12 @@ public:
     static constexpr int DefaultCheckTimeout = 60000; // ms
     // Larger answers are refused: the real file is a few hundred bytes.
     static constexpr qint64 MaxAnswerSize = 1024 * 1024;
-    // The status line and the headers together may take this much; with the
-    // body, whatever arrives beyond the two (chunk framing included) is
-    // refused at once.
+    // The status lines and the headers of every answer the check reads (a
+    // proxy's included) may take this much together.
     static constexpr qint64 MaxHeadSize = 64 * 1024;
     static constexpr qint64 MaxReceivedBytes = MaxAnswerSize + MaxHeadSize;
-    // The most the check takes from the connection, or leaves unread in its
-    // reply, at a time.
-    static constexpr qint64 ReadBufferSize = 64 * 1024;
+    // The most the check reads from the connection at a time.
+    static constexpr qint64 ReadBufferSize = 16 * 1024;
 
     explicit TzebUpdate(QObject *AOwner = nullptr);
     // A check under way is abandoned: its transfer is aborted and its finished
@@ -104,10 +101,12 @@ public:
     // arrives meanwhile; for the next check started.
     int CheckTimeout() const { return FCheckTimeout; }
     void SetCheckTimeout(int AValue) { FCheckTimeout = AValue; }
-    // The bytes the last finished check took in from the server. Nothing
-    // else of the answer enters the process, so every buffer of the check
-    // held at most this much.
+    // The bytes of heads and body the last finished check took in. The body
+    // is kept only up to MaxAnswerSize, so no buffer of the check held more.
     qint64 ReceivedBytes() const { return FReceivedBytes; }
+    // For the log: the transfer library's own account of the last failure
+    // (empty when the check itself refused the answer).
+    QString ErrorDetail() const { return FErrorDetail; }
 
 private:
     TzebUpdateThread *FUpdateThread = nullptr; // the check under way, owned until its hand-over
@@ -127,27 +126,22 @@ private:
     int FTransferTimeout = DefaultTransferTimeout;
     int FCheckTimeout = DefaultCheckTimeout;
     qint64 FReceivedBytes = 0;
+    QString FErrorDetail;
 };
 
-// The worker of one check. The transfer runs on Qt's asynchronous network
-// reply, so the worker lives on the main thread and needs no thread of its
-// own; its hand-over is posted to the event loop, never made from inside a
-// network signal. It frees itself once the hand-over has returned.
-//
-// Qt's HTTP parser keeps a header line or a chunk-size line in memory however
-// long it grows, and reads ahead of its reply's buffer while it parses them.
-// So the reply does not talk to the server itself: it talks to a relay on
-// 127.0.0.1 that sends the check's own request to the server (what arrives
-// from the local side is dropped), passes the answer on, counts every byte the
-// server sends, and ends the check once more arrives than an answer may hold.
+// The worker of one check: one GET through libcurl on a thread of its own,
+// with every limit set as libcurl's options or enforced in its callbacks, so
+// nothing but libcurl talks to the network and nothing listens. The outcome
+// is posted to the thread that started the check; the worker frees itself
+// once that hand-over has returned.
 class TzebUpdateThread : public QObject
 {
 public:
     TzebUpdateThread();
-    // Aborts a transfer still under way without handing anything over.
+    // Ends a transfer still under way at once, without handing anything over.
     ~TzebUpdateThread() override;
 
-    // Sends the request; the result comes through OnUpdateThreadFinished.
+    // Starts the transfer; the result comes through OnUpdateThreadFinished.
     void Start();
 
     QString UpdateURL() const { return FUpdateURL; }
@@ -159,6 +153,14 @@ public:
     int CheckTimeout() const { return FCheckTimeout; }
     void SetCheckTimeout(int AValue) { FCheckTimeout = AValue; }
     qint64 ReceivedBytes() const { return FReceivedBytes; }
+    QString ErrorDetail() const { return FErrorDetail; }
+
+    // Where every check of this process connects, as libcurl's connect-to
+    // entries ("HOST:PORT:CONNECT-TO-HOST:CONNECT-TO-PORT"); empty: where
+    // the address says. The test entry points the product's host at
+    // 127.0.0.1 with it.
+    static QStringList ConnectTo();
+    static void SetConnectTo(const QStringList &AEntries);
 
     // The update file's "ForceMessage" as shown: each backslash-n becomes a
     // paragraph break, then control characters and blanks around it go.
@@ -169,19 +171,15 @@ public:
     static int ReadVersionNumber(const QString &AText);
 
 private:
-    void RelayAccept();
-    void RelayRequest();
-    void RelayAnswer();
-    void RelayServerError();
-    void RelayServerClosed();
-    void ReplyHeaders();
-    void ReplyData();
-    void ReplyFinished();
+    struct TTransfer;
+
+    void Run();
+    void HandOver();
+    void Conclude();
     void ParseAnswer();
     void Fail(const QString &AMessage);
+    void FailAtStart(const QString &AMessage);
     void StopTransfer();
-    void Finish();
-    void HandOver();
 
     QString FUpdateURL;
     int FVersionMajor = 0;
@@ -195,21 +193,13 @@ private:
     QString FStatus;
     QString FDescription;
     QString FForceMessage;
+    QString FErrorDetail;
 
     int FTransferTimeout = TzebUpdate::DefaultTransferTimeout;
     int FCheckTimeout = TzebUpdate::DefaultCheckTimeout;
-    QNetworkAccessManager *FNetwork = nullptr;
-    QNetworkReply *FReply = nullptr;
-    QTimer *FIdleTimer = nullptr;
-    QTimer *FCheckTimer = nullptr;
-    QTcpServer *FRelay = nullptr;       // where the reply connects
-    QTcpSocket *FRelayClient = nullptr; // the reply's connection to the relay
-    QTcpSocket *FRelayServer = nullptr; // the relay's connection to the update server
-    QByteArray FRequest;                // the request, until the server's connection takes it
-    qint64 FRequestDropped = 0;         // bytes the relay's local side sent, read and dropped
     qint64 FReceivedBytes = 0;
-    bool FHeadPassed = false; // the blank line after the headers went through the relay
-    QByteArray FHeadTail;     // the last bytes before it, to find it across pieces
-    QByteArray FBody;
-    bool FDone = false;
+
+    std::unique_ptr<TTransfer> FTransfer; // the libcurl handles and what the callbacks gather
+    std::thread FThread;
+    std::atomic<bool> FAbort{false};
 };

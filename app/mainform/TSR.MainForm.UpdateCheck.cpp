@@ -105,8 +105,10 @@ void TfrmTSRMain::UpdateCheckFinished(QObject *ASender, bool ASuccess, const QSt
     const int build = App->VersionBuild();
 
     if (!ASuccess) {
+        // The transfer library's own words are for the log, not the box.
         LogUpdateCheck(TLogEntryType::letError, QStringLiteral("Update Check Error"),
-                       QStringLiteral("An error occurred while checking for an update."), AStatus, QString());
+                       QStringLiteral("An error occurred while checking for an update."), AStatus,
+                       FUpdateCheck ? FUpdateCheck->ErrorDetail() : QString());
         if (forced)
             ShowPlainMessage(QStringLiteral("An error occurred while checking for an update."));
         return;

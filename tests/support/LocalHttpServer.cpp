@@ -7,6 +7,8 @@
 
 #include <memory>
 
+#include <sys/stat.h>
+
 namespace {
 
 // The most the server queues on one connection at a time.
@@ -53,6 +55,26 @@ quint16 LocalHttpServer::ClosedPort()
     return server.serverPort();
 }
 
+QStringList LocalHttpServer::LoopbackOnly(quint16 APort, const QString &AHost, quint16 AHostPort)
+{
+    QStringList entries;
+    if (!AHost.isEmpty())
+        entries << QStringLiteral("%1::127.0.0.1:%2").arg(AHost).arg(AHostPort);
+    // The first entry that names a host wins: 127.0.0.1 and localhost keep
+    // their own ports, everything else goes to the closed one.
+    entries << QStringLiteral("127.0.0.1::127.0.0.1:") << QStringLiteral("localhost::127.0.0.1:")
+            << QStringLiteral("::127.0.0.1:%1").arg(APort);
+    return entries;
+}
+
+quint64 LocalHttpServer::SocketInode() const
+{
+    struct stat info{};
+    if (fstat(int(FServer->socketDescriptor()), &info) != 0)
+        return 0;
+    return quint64(info.st_ino);
+}
+
 void LocalHttpServer::Accept()
 {
     while (QTcpSocket *socket = FServer->nextPendingConnection()) {
@@ -67,6 +89,14 @@ void LocalHttpServer::Accept()
                 return;
             socket->setProperty("answered", true);
             RequestHeads << buffer.left(end);
+            if (CloseAtOnce) {
+                socket->disconnectFromHost();
+                return;
+            }
+            if (ForwardPort) {
+                Forward(socket, buffer.left(end));
+                return;
+            }
             if (Answer.isEmpty())
                 return;
             socket->write(Answer);
@@ -94,6 +124,34 @@ void LocalHttpServer::Accept()
             SendFill(socket, *sent);
         });
     }
+}
+
+void LocalHttpServer::Forward(QTcpSocket *ASocket, const QByteArray &AHead)
+{
+    QList<QByteArray> lines = AHead.split('\n');
+    const QList<QByteArray> request = lines.at(0).trimmed().split(' ');
+    const QByteArray method = request.value(0);
+    const QByteArray target = request.value(1);
+    if (method == "CONNECT" || !target.startsWith("http://")) {
+        ASocket->write("HTTP/1.1 403 Forbidden\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
+        ASocket->disconnectFromHost();
+        return;
+    }
+    const qsizetype path = target.indexOf('/', 7);
+    lines[0] = method + ' ' + (path < 0 ? QByteArray("/") : target.mid(path)) + ' ' + request.value(2) + '\r';
+    QList<QByteArray> kept;
+    for (const QByteArray &line : lines)
+        if (!line.toLower().startsWith("proxy-"))
+            kept << line;
+    const QByteArray head = kept.join('\n') + "\r\n\r\n";
+    auto *upstream = new QTcpSocket(ASocket);
+    connect(upstream, &QTcpSocket::connected, upstream, [upstream, head] { upstream->write(head); });
+    connect(upstream, &QTcpSocket::readyRead, ASocket, [ASocket, upstream] { ASocket->write(upstream->readAll()); });
+    connect(upstream, &QTcpSocket::disconnected, ASocket, [ASocket, upstream] {
+        ASocket->write(upstream->readAll());
+        ASocket->disconnectFromHost();
+    });
+    upstream->connectToHost(QHostAddress::LocalHost, ForwardPort);
 }
 
 void LocalHttpServer::SendFill(QTcpSocket *ASocket, qint64 &ASent)

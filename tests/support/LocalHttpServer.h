@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 class QTcpServer;
 class QTcpSocket;
@@ -28,6 +29,12 @@ public:
                                const QByteArray &AExtraHeaders = QByteArray(), bool AWithLength = true);
     // A port on 127.0.0.1 where nothing listens.
     static quint16 ClosedPort();
+    // The update check's connect-to entries that leave 127.0.0.1 as it is
+    // and send every other host to APort on 127.0.0.1; with AHost, that
+    // host goes to AHostPort first.
+    static QStringList LoopbackOnly(quint16 APort, const QString &AHost = QString(), quint16 AHostPort = 0);
+    // The inode of the listening socket, as /proc shows it.
+    quint64 SocketInode() const;
 
     // Sent after each request head, then the connection is closed; empty:
     // the server never answers.
@@ -41,6 +48,14 @@ public:
     int DripInterval = 0;
     qint64 FillSent = 0; // over every connection
 
+    // Closes each connection as soon as its request head is in, without a
+    // byte of answer.
+    bool CloseAtOnce = false;
+    // When set, the server is a proxy configured as most are: a CONNECT is
+    // refused with 403, an absolute-form GET goes on to 127.0.0.1 at this
+    // port in origin form, and the answer comes back as it is.
+    quint16 ForwardPort = 0;
+
     int Connections = 0;
     int Disconnects = 0;
     QList<QByteArray> RequestHeads;
@@ -49,4 +64,5 @@ private:
     QTcpServer *FServer = nullptr;
     void Accept();
     void SendFill(QTcpSocket *ASocket, qint64 &ASent);
+    void Forward(QTcpSocket *ASocket, const QByteArray &AHead);
 };

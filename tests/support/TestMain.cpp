@@ -3,51 +3,16 @@
 // user's real files, and a pinned default locale.
 #include <QApplication>
 #include <QDir>
-#include <QHostAddress>
 #include <QLocale>
-#include <QNetworkProxyFactory>
-#include <QTcpServer>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "LocalHttpServer.h"
 #include "TestSupport.h"
+#include "ZEB.Update.h"
 
 #include <cstdlib>
 
-namespace {
-
-// No test reaches beyond this machine: connections to a loopback address go
-// straight out, every other one (an update check of a window that a test
-// activates, say) goes to a local port where nothing listens, and fails there.
-class TLoopbackOnlyProxyFactory : public QNetworkProxyFactory
-{
-public:
-    explicit TLoopbackOnlyProxyFactory(quint16 APort)
-        : FPort(APort)
-    {
-    }
-
-    QList<QNetworkProxy> queryProxy(const QNetworkProxyQuery &AQuery) override
-    {
-        const QString host = AQuery.peerHostName();
-        if (host == QLatin1String("localhost") || QHostAddress(host).isLoopback())
-            return {QNetworkProxy(QNetworkProxy::NoProxy)};
-        return {QNetworkProxy(QNetworkProxy::HttpProxy, QStringLiteral("127.0.0.1"), FPort)};
-    }
-
-private:
-    quint16 FPort;
-};
-
-quint16 ClosedLoopbackPort()
-{
-    QTcpServer server;
-    if (!server.listen(QHostAddress::LocalHost, 0))
-        return 9;
-    return server.serverPort();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -62,6 +27,14 @@ int main(int argc, char **argv)
                                                                      : qgetenv("QT_QPA_PLATFORM"));
     QApplication app(argc, argv);
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
-    QNetworkProxyFactory::setApplicationProxyFactory(new TLoopbackOnlyProxyFactory(ClosedLoopbackPort()));
+    // No test reaches beyond this machine: the update check goes wherever
+    // its address says only on 127.0.0.1; every other host (the product's,
+    // when a test activates a window) is a local port where nothing listens.
+    // Proxies from the environment would send it elsewhere: a test that
+    // wants one sets its own.
+    for (const char *name : {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "all_proxy", "ALL_PROXY",
+                             "no_proxy", "NO_PROXY"})
+        qunsetenv(name);
+    TzebUpdateThread::SetConnectTo(LocalHttpServer::LoopbackOnly(LocalHttpServer::ClosedPort()));
     return RUN_ALL_TESTS();
 }
