@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QSignalSpy>
@@ -219,6 +220,83 @@ TEST_F(MainFormFilterTest, GearFilterNarrowsTheCatalogAndSaysSo)
     WaitForRefresh(*w);
     EXPECT_EQ(w->LrDatabase()->QueryParams().FilterKind(), TTSRQueryFilterTime::BetweenDates);
     EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), "1") << "of the two days only the first is a chosen camera's";
+}
+
+TEST_F(MainFormFilterTest, GearListsFollowTheMasterListsAndTheSearchBoxAfterEveryRefill)
+{
+    FixtureCatalog first(QStringLiteral("Gear.lrcat"));
+    const int cameras[] = {first.AddCamera("Alpha"), first.AddCamera("Beta"), first.AddCamera("Gamma")};
+    const int lens = first.AddLens("Wide");
+    for (int i = 0; i < 6; ++i) {
+        FixturePhoto photo;
+        photo.captureTime = QStringLiteral("2021-06-0%1T08:00:00").arg(1 + i % 2);
+        photo.cameraModelRef = cameras[i % 3];
+        photo.lensRef = lens;
+        photo.isoSpeedRating = 100;
+        first.AddPhoto(photo);
+    }
+    TfrmTSRMain *w = window.get();
+    w->OpenCatalogFile(first.Path());
+    WaitForRefresh(*w);
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+
+    // Each row is its master item, checked exactly where the master item is selected.
+    const auto expectListShowsMasters = [w](const char *AWhen) {
+        const TLrListItemList &masters = w->LrDatabase()->MasterCameraList;
+        ASSERT_EQ(w->lstCameras->count(), static_cast<int>(masters.size())) << AWhen;
+        for (int i = 0; i < w->lstCameras->count(); ++i) {
+            const QListWidgetItem *item = w->lstCameras->item(i);
+            EXPECT_EQ(item->data(Qt::UserRole).toInt(), masters[i]->ID()) << AWhen << " row " << i;
+            EXPECT_EQ(item->text(), masters[i]->DisplayName()) << AWhen << " row " << i;
+            EXPECT_EQ(item->checkState(), masters[i]->Selected() ? Qt::Checked : Qt::Unchecked)
+                << AWhen << " row " << i;
+        }
+        EXPECT_EQ(w->lstCameras->currentRow(), -1) << AWhen;
+    };
+
+    // Apply two cameras; then one of them only: a check taken away shows as taken away.
+    w->btnFilterGear->click();
+    w->lstCameras->item(0)->setCheckState(Qt::Checked);
+    w->lstCameras->item(2)->setCheckState(Qt::Checked);
+    w->btnApplyFiltering->click();
+    WaitForRefresh(*w);
+    expectListShowsMasters("after the first filter");
+    w->btnFilterGear->click();
+    w->lstCameras->item(2)->setCheckState(Qt::Unchecked);
+    w->btnApplyFiltering->click();
+    WaitForRefresh(*w);
+    expectListShowsMasters("after the second filter");
+    EXPECT_EQ(w->lstCameras->item(0)->checkState(), Qt::Checked);
+    EXPECT_EQ(w->lstCameras->item(2)->checkState(), Qt::Unchecked);
+
+    // The search box keeps narrowing the list through a refresh of the same catalog ...
+    w->btnFilterGear->click();
+    w->srchbxCameras->setText("ALP");
+    w->btnCancelFiltering->click();
+    w->cboQueryTimeSpan->setCurrentIndex(2);
+    WaitForRefresh(*w);
+    expectListShowsMasters("after a time-span refresh");
+    EXPECT_FALSE(w->lstCameras->item(0)->isHidden());
+    EXPECT_TRUE(w->lstCameras->item(1)->isHidden());
+    EXPECT_TRUE(w->lstCameras->item(2)->isHidden());
+
+    // ... and through the open of a catalog with other cameras, whose rows are new.
+    FixtureCatalog second(QStringLiteral("Other Gear.lrcat"));
+    const int others[] = {second.AddCamera("Bravo"), second.AddCamera("Alpine")};
+    for (int i = 0; i < 2; ++i) {
+        FixturePhoto photo;
+        photo.captureTime = QStringLiteral("2021-06-01T08:00:00");
+        photo.cameraModelRef = others[i];
+        photo.isoSpeedRating = 100;
+        second.AddPhoto(photo);
+    }
+    w->OpenCatalogFile(second.Path());
+    WaitForRefresh(*w);
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+    expectListShowsMasters("after another catalog");
+    for (int i = 0; i < w->lstCameras->count(); ++i)
+        EXPECT_EQ(w->lstCameras->item(i)->isHidden(), !w->lstCameras->item(i)->text().startsWith("Alp"))
+            << w->lstCameras->item(i)->text().toStdString();
 }
 
 namespace {
@@ -470,8 +548,8 @@ TEST_F(MainFormFilterTest, TypingADateRefreshesOnceWhenTheDateIsCommitted)
     ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
     w->calPickerStart->setDate(QDate(2022, 9, 10));
     WaitForRefresh(*w);
-    // Every refresh refills the gear lists, which resets their model once.
-    QSignalSpy refreshes(w->lstCameras->model(), &QAbstractItemModel::modelReset);
+    // Every refresh rebuilds the text report once.
+    QSignalSpy refreshes(w->memoLog, &QPlainTextEdit::textChanged);
 
     w->calPickerStart->setFocus();
     w->calPickerStart->setCurrentSection(QDateTimeEdit::MonthSection);

@@ -12,12 +12,16 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTextDocument>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -179,4 +183,51 @@ TEST_F(TextReportTest, SavingWritesTheMemoWithALineFeedAfterEveryLine)
     // Cancelled: nothing written, nothing said.
     w->btnTextReportSave->click();
     EXPECT_EQ(fakes->Messages.Shown.size(), 1);
+}
+
+TEST_F(TextReportTest, ALongReportIsShownAndSavedWholeAndARebuildReplacesIt)
+{
+    // More camera lines than the memo takes in one turn of the event loop.
+    for (int i = 0; i < 2500; ++i)
+        AddPhotos(catalog, PhotoBatch().Camera(catalog.AddCamera(QStringLiteral("Model %1").arg(i, 4, 10, QChar('0')))));
+    TfrmTSRMain *w = window.get();
+    w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+    const auto settle = [w] {
+        const QTimer *timer = w->memoLog->findChild<QTimer *>("tmrReportLines");
+        QDeadlineTimer deadline(60000);
+        while (timer && timer->isActive() && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    };
+    settle();
+    const QString whole = w->memoLog->toPlainText();
+    ASSERT_TRUE(whole.contains("\n2502. Model 2499 (1 photo)\n"));
+    ASSERT_TRUE(whole.contains("\nLens List\n"));
+
+    // Saved while the memo is still taking the lines: the file holds them all.
+    w->BuildTextReport();
+    ASSERT_FALSE(w->memoLog->toPlainText().contains("Model 2499")) << "the save must come before the last lines";
+    QTemporaryDir dir;
+    const QString path = dir.filePath("report.txt");
+    fakes->Files.SaveAnswers = {path};
+    w->btnTextReportSave->click();
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(file.readAll()), whole + "\n");
+    EXPECT_EQ(w->memoLog->toPlainText(), whole);
+
+    // An option change while the lines come in: only the new report remains.
+    w->BuildTextReport();
+    w->chkReportIncludeListNumbers->setChecked(false);
+    settle();
+    const QString renumbered = w->memoLog->toPlainText();
+    EXPECT_EQ(renumbered.count("Model 0000 ("), 1);
+    EXPECT_EQ(renumbered.count("Model 2499 ("), 1);
+    EXPECT_TRUE(renumbered.contains("\nModel 2499 (1 photo)\n"));
+    EXPECT_FALSE(renumbered.contains(". Model ")) << "no numbered line of the old report";
+
+    // The memo shows the report from its first line, and its undo stack holds no part of it.
+    EXPECT_EQ(w->memoLog->textCursor().position(), 0);
+    EXPECT_FALSE(w->memoLog->document()->isUndoAvailable());
 }

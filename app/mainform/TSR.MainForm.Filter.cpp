@@ -65,15 +65,45 @@ void SelectItemByID(TLrListItemList &AList, int AID)
             item->SetSelected(true);
 }
 
-void FillList(QListWidget *AList, const TLrListItemList &AMaster)
+// True when the list shows the master list's items already: the same ids in
+// the same order, under the same names.
+bool ListMatches(const QListWidget *AList, const TLrListItemList &AMaster)
 {
-    AList->clear();
+    if (AList->count() != static_cast<int>(AMaster.size()))
+        return false;
+    for (int i = 0; i < AList->count(); ++i) {
+        const QListWidgetItem *item = AList->item(i);
+        if (item->data(Qt::UserRole).toInt() != AMaster[i]->ID() || item->text() != AMaster[i]->DisplayName())
+            return false;
+    }
+    return true;
+}
+
+// A refresh keeps the master lists as they are, so the items usually stay and
+// only their check states follow the Selected flags: rebuilding tens of
+// thousands of items on every refresh froze the window.
+void FillList(QListWidget *AList, const TLrListItemList &AMaster, const QString &ASearchText)
+{
     AList->setUpdatesEnabled(false);
-    for (const auto &master : AMaster) {
-        auto *item = new QListWidgetItem(master->DisplayName(), AList);
-        item->setData(Qt::UserRole, master->ID());
-        item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
-        item->setCheckState(master->Selected() ? Qt::Checked : Qt::Unchecked);
+    if (ListMatches(AList, AMaster)) {
+        for (int i = 0; i < AList->count(); ++i) {
+            const Qt::CheckState state = AMaster[i]->Selected() ? Qt::Checked : Qt::Unchecked;
+            if (AList->item(i)->checkState() != state)
+                AList->item(i)->setCheckState(state);
+        }
+        // As after a rebuild: nothing current or selected, at the top.
+        AList->clearSelection();
+        AList->scrollToTop();
+    } else {
+        AList->clear();
+        for (const auto &master : AMaster) {
+            auto *item = new QListWidgetItem(master->DisplayName(), AList);
+            item->setData(Qt::UserRole, master->ID());
+            item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
+            item->setCheckState(master->Selected() ? Qt::Checked : Qt::Unchecked);
+        }
+        // New items are shown whatever the search box holds; hide those it rules out.
+        ShowMatching(AList, ASearchText);
     }
     AList->setCurrentRow(-1);
     AList->setUpdatesEnabled(true);
@@ -211,8 +241,8 @@ void TfrmTSRMain::UpdateQueryParams()
 
 void TfrmTSRMain::FillGearFilterLists()
 {
-    FillList(lstCameras, FLrDatabase->MasterCameraList);
-    FillList(lstLenses, FLrDatabase->MasterLensList);
+    FillList(lstCameras, FLrDatabase->MasterCameraList, srchbxCameras->text());
+    FillList(lstLenses, FLrDatabase->MasterLensList, srchbxLenses->text());
 }
 
 void TfrmTSRMain::CheckAllListItems(QListWidget *AList, TTSRListSelectionKind AKind)

@@ -31,6 +31,9 @@ QWidget *GearList(QWidget *AParent, const QString &AName, const QString &ACaptio
     ASearch->setClearButtonEnabled(true);
     column->addWidget(ASearch);
     AList = B::Make<QListWidget>(side, AListName);
+    // One line of text and a check box each: a list of tens of thousands of
+    // models need not measure every row.
+    AList->setUniformItemSizes(true);
     column->addWidget(AList, 1);
     auto *row = new QHBoxLayout;
     AAll = B::Button(side, AAllName, QStringLiteral("Check All"), AAllTag);

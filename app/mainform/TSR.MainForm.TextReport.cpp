@@ -17,10 +17,20 @@
 #include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QStandardPaths>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
 const char *const kSaveError = "There was an error saving the following file:";
+
+// Lines the memo takes in one turn of the event loop: a report of every model
+// of a large catalog (tens of thousands of lines) set at once blocked the
+// window for longer than a refresh may.
+constexpr qsizetype kReportLinesPerTurn = 2000;
 
 void Log(TLogEntryType AType, const QString &ADescription, const QString &AError = QString(),
          const QString &AInfo = QString())
@@ -49,6 +59,11 @@ void TfrmTSRMain::ReportFilterOptionChange()
 
 void TfrmTSRMain::BuildTextReport()
 {
+    // A report still coming in belongs to data or options that are gone.
+    FReportPending.clear();
+    FReportPendingAt = 0;
+    if (FReportTimer)
+        FReportTimer->stop();
     if (!FLrDatabase || !FLrDatabase->CatalogLoaded()) {
         memoLog->appendPlainText(QStringLiteral("Catalog not loaded, please open catalog first."));
         return;
@@ -68,9 +83,59 @@ void TfrmTSRMain::BuildTextReport()
     options.SpanUnitText = cboFilterTimeSpanType->currentText();
     const QStringList lines = TTSRTextReport::Build(*FLrDatabase, options,
                                                     DateTimeToLocaleText(TPlatform::SystemClock().Now()), QLocale());
+    ShowReportLines(lines);
+}
+
+void TfrmTSRMain::ShowReportLines(const QStringList &ALines)
+{
+    FReportPending.clear();
+    FReportPendingAt = 0;
     memoLog->setUpdatesEnabled(false);
-    memoLog->setPlainText(lines.join(QLatin1Char('\n')));
+    memoLog->setPlainText(ALines.mid(0, kReportLinesPerTurn).join(QLatin1Char('\n')));
     memoLog->setUpdatesEnabled(true);
+    if (ALines.size() <= kReportLinesPerTurn) {
+        if (FReportTimer)
+            FReportTimer->stop();
+        return;
+    }
+    FReportPending = ALines;
+    FReportPendingAt = kReportLinesPerTurn;
+    if (!FReportTimer) {
+        // A child of the memo: it goes with the memo it fills.
+        FReportTimer = new QTimer(memoLog);
+        FReportTimer->setObjectName(QStringLiteral("tmrReportLines"));
+        FReportTimer->setInterval(0);
+        connect(FReportTimer, &QTimer::timeout, this, [this] { AppendReportPart(); });
+    }
+    FReportTimer->start();
+}
+
+void TfrmTSRMain::AppendReportPart()
+{
+    const qsizetype count = std::min(kReportLinesPerTurn, FReportPending.size() - FReportPendingAt);
+    if (count > 0) {
+        // At the end of the document, whatever the user's cursor or scroll
+        // position, and not as steps the user could undo.
+        QTextDocument *document = memoLog->document();
+        const bool undo = document->isUndoRedoEnabled();
+        document->setUndoRedoEnabled(false);
+        QTextCursor end(document);
+        end.movePosition(QTextCursor::End);
+        end.insertText(QLatin1Char('\n') + FReportPending.mid(FReportPendingAt, count).join(QLatin1Char('\n')));
+        document->setUndoRedoEnabled(undo);
+        FReportPendingAt += count;
+    }
+    if (FReportPendingAt >= FReportPending.size()) {
+        FReportPending.clear();
+        FReportPendingAt = 0;
+        FReportTimer->stop();
+    }
+}
+
+void TfrmTSRMain::FinishReportLines()
+{
+    while (!FReportPending.isEmpty())
+        AppendReportPart();
 }
 
 void TfrmTSRMain::DoSaveReport()
@@ -96,6 +161,7 @@ void TfrmTSRMain::DoSaveReport()
         const QString fileName = dlgSave->FileName();
         const QString folder = FolderWithSeparator(fileName);
         dlgSave->SetInitialDir(folder);
+        FinishReportLines();
         QString text;
         const QStringList lines = memoLog->toPlainText().split(QLatin1Char('\n'));
         for (const QString &line : lines)

@@ -401,6 +401,15 @@ public:
 
     // Text report (TSR.MainForm.TextReport.cpp).
     void BuildTextReport();
+    // Puts |ALines| into the memo: a long report's first lines at once, the
+    // rest a part per turn of the event loop.
+    void ShowReportLines(const QStringList &ALines);
+    void AppendReportPart();
+    // Appends what is still to come at once (before the memo is read).
+    void FinishReportLines();
+    QStringList FReportPending;
+    qsizetype FReportPendingAt = 0;
+    QTimer *FReportTimer = nullptr;
     void ReportFilterOptionChange();
     void ConnectReportHandlers();
     void DoSaveReport();
