@@ -419,27 +419,6 @@ TEST(OpenCatalog, FolderIsUntouched)
 
 namespace {
 
-// Leaves committed pages of one more photo in the catalog's -wal, as Lightroom
-// does when it ends without a checkpoint.
-void LeavePendingWalFrames(const QString &APath)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(APath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    int on = 1;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
-                           "VALUES ('wal-1', '2020-05-01T10:00:00', 'HEIC');"
-                           "INSERT INTO AgHarvestedExifMetadata (image, dateYear, dateMonth, dateDay) "
-                           "VALUES (last_insert_rowid(), 2020.0, 5.0, 1.0);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    QFile::remove(APath + "-shm");
-    ASSERT_GT(QFileInfo(APath + "-wal").size(), 0);
-}
-
 // Leaves a hot journal beside a rollback-mode catalog: a child process changes
 // more pages than its cache holds, so that SQLite has written the journal and
 // part of the catalog, and dies before it commits.
@@ -471,7 +450,7 @@ TEST(OpenCatalog, WalFileIsReadAndLeftAlone)
     FixtureCatalog catalog;
     BuildMixedCatalog(catalog);
     ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
-    LeavePendingWalFrames(catalog.Path());
+    catalog.LeavePendingWalFrames(QStringLiteral("2020-05-01T10:00:00"));
     auto before = Snapshot(catalog.Folder());
 
     TLrDatabase db;
@@ -494,7 +473,7 @@ TEST(OpenCatalog, SymbolicLinkIsCheckedBesideTheRealFile)
         FixtureCatalog catalog(QStringLiteral("y.lrcat"));
         BuildMixedCatalog(catalog);
         ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
-        LeavePendingWalFrames(catalog.Path());
+        catalog.LeavePendingWalFrames(QStringLiteral("2020-05-01T10:00:00"));
         if (locked)
             WriteBytes(catalog.Path() + ".lock", "");
         QTemporaryDir linkDir;
@@ -555,7 +534,7 @@ TEST(OpenCatalog, WalCatalogInAFolderWithoutWritePermissionSaysSo)
     FixtureCatalog catalog;
     BuildMixedCatalog(catalog);
     ASSERT_TRUE(catalog.Exec("PRAGMA journal_mode=WAL;"));
-    LeavePendingWalFrames(catalog.Path());
+    catalog.LeavePendingWalFrames(QStringLiteral("2020-05-01T10:00:00"));
     QFile::setPermissions(catalog.Folder(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
     QFile probe(catalog.Folder() + "/probe");
     ASSERT_FALSE(probe.open(QIODevice::WriteOnly)) << "running with privileges: proves nothing";

@@ -191,28 +191,6 @@ QStringList Contents(const QString &ACatalog)
     return contents;
 }
 
-// Lightroom ended without a checkpoint: committed pages of one more photo
-// wait in the catalog's -wal, which the program reads and never writes.
-void LeavePendingWalFrames(const QString &APath)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(APath).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
-    int on = 1;
-    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
-    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    ASSERT_EQ(sqlite3_exec(db, "PRAGMA journal_mode=WAL;", nullptr, nullptr, nullptr), SQLITE_OK);
-    ASSERT_EQ(sqlite3_exec(db,
-                           "INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
-                           "VALUES ('wal-1', '2021-10-01T10:00:00', 'HEIC');"
-                           "INSERT INTO AgHarvestedExifMetadata (image, dateYear, dateMonth, dateDay) "
-                           "VALUES (last_insert_rowid(), 2021.0, 10.0, 1.0);",
-                           nullptr, nullptr, nullptr),
-              SQLITE_OK);
-    sqlite3_close(db);
-    QFile::remove(APath + "-shm");
-    ASSERT_GT(QFileInfo(APath + "-wal").size(), 0);
-}
-
 // A chain of ACount symbolic links named AName, AName.2, ... in AFolder, the
 // last one to ATarget; returns the first.
 QString Chain(const QString &AFolder, const QString &AName, int ACount, const QString &ATarget)
@@ -244,7 +222,7 @@ protected:
     {
         ASSERT_TRUE(links.isValid());
         FillCatalog(catalog);
-        LeavePendingWalFrames(catalog.Path());
+        catalog.LeavePendingWalFrames(QStringLiteral("2021-10-01T10:00:00"));
         catalogNow = catalog.Path();
         folderNow = catalog.Folder();
         h = std::make_unique<WindowHarness>();
@@ -559,7 +537,7 @@ TEST(SaveGuard, OwnFilesLinkedToTheCatalogAreNotWrittenAtExit)
         SCOPED_TRACE(std::string(c.file) + " -> catalog" + c.linkedTo + (c.beforeOpen ? " before the open" : ""));
         FixtureCatalog catalog{QStringLiteral("Main Catalog.lrcat")};
         FillCatalog(catalog);
-        LeavePendingWalFrames(catalog.Path());
+        catalog.LeavePendingWalFrames(QStringLiteral("2021-10-01T10:00:00"));
         const QStringList contents = Contents(catalog.Path());
         auto h = std::make_unique<WindowHarness>();
         // Where the program keeps its own files.

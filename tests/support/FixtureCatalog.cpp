@@ -1,6 +1,8 @@
 #include "FixtureCatalog.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QFileInfo>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -176,4 +178,30 @@ void FixtureCatalog::SetVariable(const QString &name, const QVariant &value)
     Insert(QStringLiteral("INSERT OR REPLACE INTO Adobe_variablesTable (id_local, id_global, name, value) VALUES "
                           "((SELECT id_local FROM Adobe_variablesTable WHERE name = ?1), ?2, ?1, ?3)"),
            {name, QStringLiteral("FIXTURE-VARIABLE-%1").arg(name), value});
+}
+
+void FixtureCatalog::LeavePendingWalFrames(const QString &captured)
+{
+    const QDateTime when = QDateTime::fromString(captured, Qt::ISODate);
+    ASSERT_TRUE(when.isValid()) << captured.toStdString();
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open_v2(QFile::encodeName(m_path).constData(), &db, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    int on = 1;
+    sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &on);
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    const QByteArray sql = QStringLiteral("PRAGMA journal_mode=WAL;"
+                                          "INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
+                                          "VALUES ('wal-1', '%1', 'HEIC');"
+                                          "INSERT INTO AgHarvestedExifMetadata (image, dateYear, dateMonth, dateDay) "
+                                          "VALUES (last_insert_rowid(), %2.0, %3.0, %4.0);")
+                               .arg(captured)
+                               .arg(when.date().year())
+                               .arg(when.date().month())
+                               .arg(when.date().day())
+                               .toUtf8();
+    const int rc = sqlite3_exec(db, sql.constData(), nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    ASSERT_EQ(rc, SQLITE_OK);
+    QFile::remove(m_path + "-shm");
+    ASSERT_GT(QFileInfo(m_path + "-wal").size(), 0);
 }

@@ -60,6 +60,11 @@ public:
     // Inserts or replaces a row of Adobe_variablesTable.
     void SetVariable(const QString &name, const QVariant &value);
 
+    // Puts the file in WAL mode and leaves committed pages of one more photo (a HEIC
+    // taken at |captured|, an ISO date and time) in its -wal, as Lightroom does when it
+    // ends without a checkpoint; no -shm is left beside it.
+    void LeavePendingWalFrames(const QString &captured);
+
 private:
     qint64 Insert(const QString &sql, const QVariantList &values);
 
