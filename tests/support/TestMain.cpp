@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include "Sanitizers.h"
 #include "LocalHttpServer.h"
 #include "TestSupport.h"
 #include "ZEB.Update.h"
@@ -14,10 +15,10 @@
 #include <cstdlib>
 
 
-int main(int argc, char **argv)
-{
-    ::testing::InitGoogleTest(&argc, argv);
+namespace {
 
+int RunAllTests(int argc, char **argv)
+{
     QTemporaryDir home(QDir::tempPath() + "/tessaro-test-home-XXXXXX");
     if (!home.isValid())
         return 2;
@@ -37,4 +38,13 @@ int main(int argc, char **argv)
         qunsetenv(name);
     TzebUpdateThread::SetConnectTo(LocalHttpServer::LoopbackOnly(LocalHttpServer::ClosedPort()));
     return RUN_ALL_TESTS();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    // The application and the temporary HOME are gone before leaks are looked for.
+    return CheckLeaksAtExit(RunAllTests(argc, argv));
 }
