@@ -14,6 +14,7 @@
 // while another thread still runs the ordinary check at exit is kept.
 #include "Sanitizers.h"
 
+#include <cerrno>
 #include <cstdio>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -101,8 +102,12 @@ int CheckLeaksAtExit(int AResult)
         if (child == 0)
             ::_exit(__lsan_do_recoverable_leak_check() ? kLeaksFound : 0);
         int status = 0;
-        while (::waitpid(child, &status, 0) < 0) {
-        }
+        pid_t waited;
+        do
+            waited = ::waitpid(child, &status, 0);
+        while (waited < 0 && errno == EINTR);
+        if (waited < 0)
+            status = -1; // told as a failed attempt below
         CheckedInACopy = true;
         if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
             return AResult;

@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "Sanitizers.h"
 #include "LocalHttpServer.h"
+#include "Sanitizers.h"
 #include "TestSupport.h"
 #include "ZEB.Update.h"
 
