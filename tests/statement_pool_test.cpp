@@ -665,10 +665,7 @@ TEST(RefreshHeldRunning, TheStatisticsShowThatTheirFiguresAreBeingReplacedUntilT
         SCOPED_TRACE(close ? "the window closed while the refresh is held" : "the refresh handed over");
         WindowHarness h;
         TfrmTSRMain &w = h.Window();
-        App->Settings()->SetShowAnimations(false);
-        w.resize(1100, 760);
-        w.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+        ASSERT_TRUE(h.ShowWithoutAnimations({1100, 760}));
         w.LrDatabase()->SetBusyTimeout(kWaitForever);
         w.OpenCatalogFile(catalog.Path());
         WaitForRefresh(w);
@@ -723,9 +720,7 @@ TEST(RefreshHeldRunning, AnOpenFromTheWelcomeViewArmsTheSameSignOverIt)
     FillTwoYears(catalog);
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
-    App->Settings()->SetShowAnimations(false);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(h.ShowWithoutAnimations());
     ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
     w.OpenCatalogFile(catalog.Path());
     ASSERT_TRUE(w.Busy());

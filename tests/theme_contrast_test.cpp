@@ -403,11 +403,7 @@ TEST_F(ThemeContrast, ChartsWelcomeTextsAndCalendarReadInEveryTheme)
     }
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
-    // Views switch at once: a sliding view is partly outside the window.
-    App->Settings()->SetShowAnimations(false);
-    w.resize(1100, 760);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(h.ShowWithoutAnimations({1100, 760}));
     // Opened once, the catalog is an entry of the recent list.
     w.OpenCatalogFile(catalog.Path());
     WaitForRefresh(w);
@@ -578,10 +574,7 @@ TEST_F(ThemeContrast, EmptyListNotesRanksAndTheAboutLinkReadInEveryTheme)
         AddPhotos(catalog, PhotoBatch().Count(4 + i).Camera(catalog.AddCamera(QStringLiteral("Camera %1").arg(i + 1))).Lens(lens));
     WindowHarness h;
     TfrmTSRMain &w = h.Window();
-    App->Settings()->SetShowAnimations(false);
-    w.resize(1100, 760);
-    w.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    ASSERT_TRUE(h.ShowWithoutAnimations({1100, 760}));
     ASSERT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
 
     const struct {

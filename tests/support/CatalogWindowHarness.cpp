@@ -2,6 +2,7 @@
 
 #include "TSR.App.h"
 #include "TSR.MainForm.h"
+#include "TSR.Settings.h"
 #include "TestSupport.h"
 #include "ZEB.Log.h"
 
@@ -12,6 +13,7 @@
 #include <QLocale>
 #include <QStandardPaths>
 #include <QTabWidget>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +109,15 @@ WindowHarness::~WindowHarness()
 {
     CloseWindow();
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+bool WindowHarness::ShowWithoutAnimations(QSize ASize)
+{
+    App->Settings()->SetShowAnimations(false);
+    if (ASize.isValid())
+        FWindow->resize(ASize);
+    FWindow->show();
+    return QTest::qWaitForWindowExposed(FWindow.get());
 }
 
 void WindowHarness::CloseWindow()

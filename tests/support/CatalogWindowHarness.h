@@ -3,6 +3,7 @@
 // Helpers for tests that drive the main window on fixture catalogs: many
 // photos at once, and a window with the platform fakes in place.
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -53,6 +54,10 @@ public:
     TfrmTSRMain &Window() { return *FWindow; }
     // Closes and frees the window (the application object goes with it).
     void CloseWindow();
+    // Shows the window, at |ASize| when one is given, with views that switch at
+    // once (a sliding view is partly outside the window); false when it is
+    // never exposed.
+    bool ShowWithoutAnimations(QSize ASize = QSize());
 
     // The texts of the error dialogs shown so far.
     QStringList Errors() const;
