@@ -684,6 +684,12 @@ void TLrDatabase::SetBusyTimeout(int AMilliseconds)
     FPool->SetBusyTimeout(AMilliseconds);
 }
 
+const QString &TLrDatabase::NoDatePeriod()
+{
+    static const QString text = QStringLiteral("No Date");
+    return text;
+}
+
 const QString &TLrDatabase::WritingError()
 {
     static const QString text =
@@ -846,7 +852,8 @@ void TLrDatabase::FillVolumeList(TLiteQuery &AQuery)
     for (AQuery.First(); !AQuery.Eof(); AQuery.Next()) {
         auto item = std::make_unique<TLrListItem>();
         item->SetDBCount(AQuery.Fields(1).AsInteger());
-        item->SetDisplayName(AQuery.Fields(3).AsString());
+        const TLiteField &period = AQuery.Fields(3);
+        item->SetDisplayName(period.IsNull() ? NoDatePeriod() : period.AsString());
         item->SetSelected(true);
         VolumeList.push_back(std::move(item));
     }

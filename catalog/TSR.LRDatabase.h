@@ -68,6 +68,8 @@ public:
     void TakePrimaryLists();
     // What a statement that another program's write lock kept from reading tells the user.
     static const QString &WritingError();
+    // The label of the period of the photos that have no date.
+    static const QString &NoDatePeriod();
     // The files Lightroom and SQLite keep beside a catalog, as suffixes of its
     // name: SQLite's "-wal", "-shm" and "-journal", Lightroom's lock file ".lock".
     static const QStringList &SideFileSuffixes();

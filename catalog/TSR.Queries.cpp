@@ -27,27 +27,72 @@ const QString kImagesJoin = QStringLiteral(
     "AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = "
     "AgInternedExifLens.id_local ");
 
-// The EXIF capture date rebuilt from its three numeric columns, read by date().
-const QString kExifDate = QStringLiteral(
-    R"SQL((date(printf("%04.f", AgHarvestedExifMetadata.dateYear) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateMonth) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateDay)) )SQL");
+// Whether a capture-time text carries a date a person can read: a real calendar
+// date in front, then nothing, the time ('T') or a blank. Never NULL, so that
+// NOT of it holds for a photo without a capture time.
+QString ReadableCaptureTime(const QString &ACaptureTime)
+{
+    const QString head = QStringLiteral("substr(") + ACaptureTime + QStringLiteral(",1,10)");
+    return QStringLiteral("(") + ACaptureTime + QStringLiteral(" IS NOT NULL AND ") + head +
+           QStringLiteral(" IS date(") + head + QStringLiteral(") AND substr(") + ACaptureTime +
+           QStringLiteral(",11,1) IN ('','T',' '))");
+}
+
+// The date of the EXIF columns as year-month-day text, NULL unless they make a
+// real date: printf rounds stored fractions, date() must give the text back
+// (it would move 30 February to March), and the year must be a stored number
+// of 1 or more, so that a range on the bare year column finds every such photo.
+QString ExifDate()
+{
+    const QString text = QStringLiteral(
+        R"SQL(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))SQL");
+    return QStringLiteral("(CASE WHEN typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(") +
+           text + QStringLiteral(") IS ") + text + QStringLiteral(" AND ") + text +
+           QStringLiteral(" >= '0001' THEN ") + text + QStringLiteral(" END)");
+}
+
+// A date as year-month-day text with a four-digit year, so that texts order
+// as the dates do; years outside 1 to 9999 are held at the ends.
+QString SpanDateText(QDate ADate)
+{
+    if (ADate.year() < 1)
+        ADate = QDate(1, 1, 1);
+    else if (ADate.year() > 9999)
+        ADate = QDate(9999, 12, 31);
+    return TTSRQuery::DateToSQLDate(ADate).rightJustified(10, QLatin1Char('0'));
+}
+
+// The ids of the photos whose date lies from AFirst to ALast, both included.
+// A readable capture time begins with its date, so a range on the text, which
+// the capture-time index serves, is exact for it; the few photos without one
+// are found by the year index of their EXIF columns (printf rounds a stored
+// year, hence the half year on each side).
+QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
+{
+    const QString first = QLatin1Char('\'') + SpanDateText(AFirst) + QLatin1Char('\'');
+    const QString last = QLatin1Char('\'') + SpanDateText(ALast) + QLatin1Char('\'');
+    return QStringLiteral("(SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
+           QStringLiteral(" AND captureTime < ") + last + QStringLiteral(" || char(127) AND ") +
+           ReadableCaptureTime(QStringLiteral("captureTime")) +
+           QStringLiteral(" UNION ALL SELECT Adobe_images.id_local FROM AgHarvestedExifMetadata INNER JOIN "
+                          "Adobe_images ON Adobe_images.id_local = AgHarvestedExifMetadata.image WHERE "
+                          "AgHarvestedExifMetadata.dateYear BETWEEN ") +
+           QString::number(AFirst.year() - 0.5, 'f', 1) + QStringLiteral(" AND ") +
+           QString::number(ALast.year() + 0.5, 'f', 1) + QStringLiteral(" AND ") + ExifDate() +
+           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND NOT ") +
+           ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) + QLatin1Char(')');
+}
+
+// Without a time condition the statements over the EXIF table still take only
+// the photos that the statements over the photo table take.
+const QString kExifOfAPhoto = QStringLiteral(
+    " AND (EXISTS (SELECT 1 FROM Adobe_images WHERE Adobe_images.id_local = AgHarvestedExifMetadata.image)) ");
 
 // The FROM clause of a statement grouped on an EXIF value: a time condition
 // can use the date index, without one a scan is fastest.
 const QString &ExifValueJoinFrom(const TLrQueryParams &AQueryParams)
 {
     return AQueryParams.FilterKind() == TTSRQueryFilterTime::None ? kExifScanJoinFrom : kExifJoinFrom;
-}
-
-QString UnitWord(TTSRQueryFilterTime AKind)
-{
-    switch (AKind) {
-    case TTSRQueryFilterTime::Years:
-        return QStringLiteral("years");
-    case TTSRQueryFilterTime::Months:
-        return QStringLiteral("months");
-    default:
-        return QStringLiteral("days");
-    }
 }
 
 bool IsRelativeKind(TTSRQueryFilterTime AKind)
@@ -184,91 +229,61 @@ QString TTSRQuery::DateToSQLDate(const QDate &ADate)
            twoDigits(ADate.day());
 }
 
+QString TTSRQuery::PhotoDate()
+{
+    return QStringLiteral("(CASE WHEN ") + ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) +
+           QStringLiteral(" THEN substr(Adobe_images.captureTime,1,10) ELSE ") + ExifDate() +
+           QStringLiteral(" END)");
+}
+
+bool TTSRQuery::DateSpan(const TLrQueryParams &AQueryParams, QDate &AFirst, QDate &ALast)
+{
+    const TTSRQueryFilterTime kind = AQueryParams.FilterKind();
+    if (IsRelativeKind(kind)) {
+        // From the same day N units back through today, on the person's own calendar.
+        ALast = QDate::currentDate();
+        const int n = AQueryParams.TimeValue();
+        AFirst = kind == TTSRQueryFilterTime::Years    ? ALast.addYears(-n)
+                 : kind == TTSRQueryFilterTime::Months ? ALast.addMonths(-n)
+                                                       : ALast.addDays(-n);
+        return true;
+    }
+    if (IsDateKind(kind)) {
+        AFirst = AQueryParams.StartDate().date();
+        ALast = AQueryParams.EndDate().date();
+        return true;
+    }
+    return false;
+}
+
 QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere)
 {
-    const QString start = DateToSQLDate(AQueryParams.StartDate().date());
-    const QString end = DateToSQLDate(AQueryParams.EndDate().date());
-    const TTSRQueryFilterTime kind = AQueryParams.FilterKind();
-
     QString result;
-    if (IsRelativeKind(kind)) {
-        result = kExifDate + QStringLiteral(">= Date('now', '-") + QString::number(AQueryParams.TimeValue()) +
-                 QStringLiteral(" ") + UnitWord(kind) + QStringLiteral("')) ");
-    } else if (IsDateKind(kind)) {
-        // The upper bound is the last second of the end day, so the span ends with it.
-        result = kExifDate + QStringLiteral("BETWEEN ") + QStringLiteral("date(\"") + start +
-                 QStringLiteral(" 00:00:00\") AND date(\"") + end + QStringLiteral(" 23:59:59\")) ");
+    QDate first, last;
+    if (DateSpan(AQueryParams, first, last)) {
+        result = QStringLiteral("(AgHarvestedExifMetadata.image IN ") + PhotosOfSpan(first, last) +
+                 QStringLiteral(") ");
+        if (AIncludeAND)
+            result = QStringLiteral(" AND ") + result;
     }
-    // Beside it a wider condition on the bare year column, which the date
-    // index can serve: printf rounds a stored year, so one more year on each
-    // side keeps every photo that the exact condition takes.
-    if (IsRelativeKind(kind)) {
-        result += QStringLiteral("AND AgHarvestedExifMetadata.dateYear >= CAST(strftime('%Y', 'now', '-") +
-                  QString::number(AQueryParams.TimeValue()) + QStringLiteral(" ") + UnitWord(kind) +
-                  QStringLiteral("') AS INTEGER) - 1 ");
-    } else if (IsDateKind(kind)) {
-        result += QStringLiteral("AND AgHarvestedExifMetadata.dateYear BETWEEN ") +
-                  QString::number(AQueryParams.StartDate().date().year() - 1) + QStringLiteral(" AND ") +
-                  QString::number(AQueryParams.EndDate().date().year() + 1) + QStringLiteral(" ");
-    }
-    if (kind != TTSRQueryFilterTime::None && AIncludeAND)
-        result = QStringLiteral(" AND ") + result;
     if (AIncludeWhere)
         result = QStringLiteral("WHERE ") + result;
     return result;
 }
 
-QString TTSRQuery::GetCaptureTimeFilterClause(const TLrQueryParams &AQueryParams)
-{
-    const TTSRQueryFilterTime kind = AQueryParams.FilterKind();
-    if (IsRelativeKind(kind)) {
-        return QStringLiteral("(date(Adobe_images.captureTime) > date('now','-") +
-               QString::number(AQueryParams.TimeValue()) + QStringLiteral(" ") + UnitWord(kind) +
-               QStringLiteral("')) ");
-    }
-    if (IsDateKind(kind)) {
-        return QStringLiteral("(date(Adobe_images.captureTime) BETWEEN date(\"") +
-               DateToSQLDate(AQueryParams.StartDate().date()) + QStringLiteral(" 00:00:00.000\") AND date(\"") +
-               DateToSQLDate(AQueryParams.EndDate().date()) + QStringLiteral(" 23:59:59\")) ");
-    }
-    return QString();
-}
-
-QString TTSRQuery::CaptureTimeIndexRange(const TLrQueryParams &AQueryParams)
-{
-    // A wider condition on the bare text, which the capture-time index can
-    // serve. date() moves a time with a UTC offset to its UTC day, at most one
-    // day either way of the day its text starts with; so the text's day lies
-    // from one day before the first day to one day after the last.
-    const TTSRQueryFilterTime kind = AQueryParams.FilterKind();
-    if (IsRelativeKind(kind)) {
-        return QStringLiteral("AND Adobe_images.captureTime >= date('now','-") +
-               QString::number(AQueryParams.TimeValue()) + QStringLiteral(" ") + UnitWord(kind) +
-               QStringLiteral("', '-1 day') ");
-    }
-    if (IsDateKind(kind)) {
-        return QStringLiteral("AND Adobe_images.captureTime >= date(\"") +
-               DateToSQLDate(AQueryParams.StartDate().date()) +
-               QStringLiteral("\", '-1 day') AND Adobe_images.captureTime < date(\"") +
-               DateToSQLDate(AQueryParams.EndDate().date()) + QStringLiteral("\", '+2 days') ");
-    }
-    return QString();
-}
-
 QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
 {
-    return AFixedCondition + GetQueryDateParts(AQueryParams, true, false) +
+    const QString time = GetQueryDateParts(AQueryParams, true, false);
+    return AFixedCondition + (time.isEmpty() ? kExifOfAPhoto : time) +
            GetGearFilterClause(AMasterCameraList, AMasterLensList);
 }
 
 QString TTSRQuery::CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
-                                          const TLrListItemList &AMasterLensList, bool AIndexRange)
+                                          const TLrListItemList &AMasterLensList)
 {
-    QString time = GetCaptureTimeFilterClause(AQueryParams);
-    if (AIndexRange && !time.isEmpty())
-        time += CaptureTimeIndexRange(AQueryParams);
+    const QString time = GetQueryDateParts(AQueryParams, false, false);
     QString gear = GetGearFilterClause(AMasterCameraList, AMasterLensList);
     if (time.isEmpty())
         gear = gear.mid(5); // its leading " AND "
@@ -276,7 +291,7 @@ QString TTSRQuery::CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
     return clause.isEmpty() ? clause : QStringLiteral("WHERE ") + clause;
 }
 
-QString TTSRQuery::VolumePeriodFormat(const TLrQueryParams &AQueryParams)
+bool TTSRQuery::VolumeByDay(const TLrQueryParams &AQueryParams)
 {
     qint64 days = 0;
     switch (AQueryParams.FilterKind()) {
@@ -293,7 +308,7 @@ QString TTSRQuery::VolumePeriodFormat(const TLrQueryParams &AQueryParams)
     default:
         break;
     }
-    return days >= 1 && days <= 60 ? QStringLiteral("%m-%d-%Y") : QStringLiteral("%m-%Y");
+    return days >= 1 && days <= 60;
 }
 
 // ---------------------------------------------------------------------------
@@ -391,7 +406,7 @@ int TTSRQuery::GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQ
 {
     PrepareQuery(AConnection, AQuery);
     const QString sql = QStringLiteral("SELECT Adobe_images.fileFormat, COUNT(fileFormat) ") + kImagesJoin +
-                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, true) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
                         QStringLiteral("GROUP BY Adobe_images.fileFormat ") + QStringLiteral("ORDER BY ") +
                         (AByUsage ? QStringLiteral("COUNT(Adobe_images.fileFormat)")
                                   : QStringLiteral("Adobe_images.fileFormat")) +
@@ -405,20 +420,21 @@ int TTSRQuery::GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQ
                                     const TLrListItemList &AMasterLensList)
 {
     PrepareQuery(AConnection, AQuery);
-    const QString period = VolumePeriodFormat(AQueryParams);
+    // A period is a month or a day of the photo's date: grouped and ordered by
+    // its year-month(-day) text, shown month first; photos without a date make
+    // one period with no text, first.
+    const bool byDay = VolumeByDay(AQueryParams);
+    const QString key = byDay ? QStringLiteral("PhotoDate") : QStringLiteral("substr(PhotoDate,1,7)");
+    const QString label = byDay ? QStringLiteral("substr(PhotoDate,6,2) || '-' || substr(PhotoDate,9,2) || '-' || "
+                                                 "substr(PhotoDate,1,4)")
+                                : QStringLiteral("substr(PhotoDate,6,2) || '-' || substr(PhotoDate,1,4)");
     const QString sql =
-        QStringLiteral(R"SQL(SELECT Adobe_images.fileFormat, COUNT(fileFormat), captureTime, strftime(")SQL") +
-        period + QStringLiteral(R"SQL(", captureTime) as valMonthYear )SQL") + QStringLiteral("FROM Adobe_images ") +
-        QStringLiteral("INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image ") +
-        QStringLiteral("LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = "
-                       "AgInternedExifCameraModel.id_local ") +
-        QStringLiteral("LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local ") +
-        // Without the index range: the statement shows the capture time of
-        // any one photo of a period and orders the periods by it, and the
-        // photo SQLite picks follows the order in which it reads the rows.
-        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, false) +
-        QStringLiteral(R"SQL(GROUP BY strftime(")SQL") +
-        period + QStringLiteral(R"SQL(", captureTime) )SQL") + QStringLiteral("ORDER BY captureTime ASC;");
+        QStringLiteral("SELECT fileFormat, COUNT(fileFormat), MIN(captureTime), ") + label +
+        QStringLiteral(" AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
+                       "Adobe_images.captureTime AS captureTime, ") +
+        PhotoDate() + QStringLiteral(" AS PhotoDate ") + kImagesJoin +
+        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) + QStringLiteral(") GROUP BY ") +
+        key + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC;");
     return RunStatement(AQuery, sql);
 }
 
@@ -429,7 +445,7 @@ int TTSRQuery::GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, 
     // Grouped by the shown rating, so unrated photos and photos rated 0 are one row.
     const QString sql = QStringLiteral("SELECT COALESCE(Adobe_images.rating,0) AS Rating, "
                                        "COUNT(COALESCE(Adobe_images.rating,0)) ") +
-                        kImagesJoin + CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, true) +
+                        kImagesJoin + CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
                         QStringLiteral("GROUP BY COALESCE(Adobe_images.rating,0) ") +
                         QStringLiteral("ORDER BY Rating ASC;");
     return RunStatement(AQuery, sql);

@@ -49,7 +49,8 @@ public:
     static int GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                     const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
                                     const TLrListItemList &AMasterLensList);
-    // One row per day or month holding photos: format, count, capture time, period text.
+    // One row per day or month holding photos, in time order: format, count, first
+    // capture time, period text (NULL for the photos without a date, first).
     static int GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQuery,
                                     const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
                                     const TLrListItemList &AMasterLensList);
@@ -57,8 +58,19 @@ public:
     static int GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, const TLrQueryParams &AQueryParams,
                               const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
 
-    // The time condition on the EXIF date columns.
+    // The time condition of every statement: the photo's date (the clock date its
+    // capture time carries, else the date of its EXIF columns) lies in the span.
     static QString GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere);
+    // The first and last day of the time filter, both included; false for None.
+    // The last N years, months or days run from the local date N units back
+    // through today.
+    static bool DateSpan(const TLrQueryParams &AQueryParams, QDate &AFirst, QDate &ALast);
+    // The one date of a photo, as an expression over Adobe_images and its
+    // AgHarvestedExifMetadata row: year-month-day text, or NULL. It is the clock
+    // date in front of the capture time, as Lightroom shows it (a fraction or a
+    // zone after the time changes nothing); where the capture time carries no
+    // readable date, the date of the EXIF columns.
+    static QString PhotoDate();
     // Year-month-day, month and day zero-filled to two digits, the year unfilled.
     static QString DateToSQLDate(const QDate &ADate);
 
@@ -70,17 +82,15 @@ private:
     static bool HasGearFiltering(const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
     static QString GetGearFilterClause(const TLrListItemList &AMasterCameraList,
                                        const TLrListItemList &AMasterLensList);
-    static QString GetCaptureTimeFilterClause(const TLrQueryParams &AQueryParams);
-    static QString CaptureTimeIndexRange(const TLrQueryParams &AQueryParams);
 
     static void PrepareQuery(TLiteConnection &AConnection, TLiteQuery &AQuery);
     static int RunStatement(TLiteQuery &AQuery, const QString &ASQL);
     static QString ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList,
                                    const TLrListItemList &AMasterLensList);
-    // AIndexRange adds the wider capture-time condition that the index serves.
     static QString CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
-                                          const TLrListItemList &AMasterLensList, bool AIndexRange);
-    static QString VolumePeriodFormat(const TLrQueryParams &AQueryParams);
+                                          const TLrListItemList &AMasterLensList);
+    // True: one period per day, else per month.
+    static bool VolumeByDay(const TLrQueryParams &AQueryParams);
 };

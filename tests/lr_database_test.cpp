@@ -719,6 +719,175 @@ TEST(PrimaryLists, GearFilterAndEmptyResults)
     EXPECT_FALSE(empty.HasAnyFiltering());
 }
 
+// ------------------------------------------------------- one date per photo
+
+namespace {
+
+// A photo in one of the forms Lightroom writes, and the date every list must judge it by.
+struct DatedPhoto {
+    const char *form;
+    QVariant captureTime;
+    QString exifDate; // stored as three REAL columns; empty: left NULL
+    QString date;     // empty: the photo has no date
+};
+
+// Under |AParams|, every one of the eight lists takes exactly the photos of
+// |AExpected| (dates year-month-day, empty for no date), and the periods are
+// the months (or days) of those dates in time order, the undated ones first.
+void ExpectListsTakeExactly(TLrDatabase &ADb, const QStringList &AExpected, bool AByDay)
+{
+    const auto sum = [](const TLrListItemList &AList) {
+        qint64 total = 0;
+        for (const auto &item : AList)
+            total += item->DBCount();
+        return total;
+    };
+    const qint64 photos = AExpected.size();
+    EXPECT_EQ(ADb.FileFormatTotal, photos);
+    const struct {
+        const char *name;
+        const TLrListItemList &list;
+    } lists[] = {{"cameras", ADb.CameraList},         {"ISO", ADb.ISOList},
+                 {"lenses", ADb.LensList},            {"apertures", ADb.ApertureList},
+                 {"focal lengths", ADb.FocalLengthList}, {"formats", ADb.FileFormatList},
+                 {"periods", ADb.VolumeList},         {"ratings", ADb.RatingList}};
+    for (const auto &l : lists) {
+        EXPECT_EQ(sum(l.list), photos) << l.name;
+        for (const auto &item : l.list)
+            EXPECT_LE(item->DBCount(), ADb.FileFormatTotal) << l.name << ": a share over 100 %";
+    }
+
+    QMap<QString, int> periods; // by year-month(-day) text, which orders as time does
+    int undated = 0;
+    for (const QString &date : AExpected) {
+        if (date.isEmpty())
+            ++undated;
+        else
+            ++periods[AByDay ? date : date.left(7)];
+    }
+    QStringList expected;
+    if (undated > 0)
+        expected << QStringLiteral("No Date|%1").arg(undated);
+    for (auto it = periods.begin(); it != periods.end(); ++it) {
+        const QString &key = it.key();
+        const QString label = AByDay ? key.mid(5, 2) + '-' + key.mid(8, 2) + '-' + key.left(4)
+                                     : key.mid(5, 2) + '-' + key.left(4);
+        expected << QStringLiteral("%1|%2").arg(label).arg(it.value());
+    }
+    EXPECT_EQ(Items(ADb.VolumeList), expected);
+}
+
+} // namespace
+
+// Lightroom stores the camera's clock time with the zone it was in; the date a
+// person sees is the clock date, whatever the zone, the fraction or the UTC day.
+// Every list judges a photo by that one date, under every kind of filter, and on
+// the person's own calendar (two zones on either side of the date line, so that
+// one of them is on another day than UTC at any hour).
+TEST(OneDatePerPhoto, EveryListTakesTheSamePhotosUnderEveryFilter)
+{
+    for (const char *zone : {"UTC-14", "UTC+12"}) {
+        SCOPED_TRACE(zone);
+        const TimeZoneGuard guard(zone);
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            const QDate today = QDate::currentDate();
+            const QString t = today.toString(Qt::ISODate), first = today.addDays(-5).toString(Qt::ISODate),
+                          before = today.addDays(-6).toString(Qt::ISODate);
+            const DatedPhoto photos[] = {
+                {"late evening west, across a new year", "2019-12-31T20:00:00-05:00", "2019-12-31", "2019-12-31"},
+                {"early morning east", "2020-01-01T02:00:00+09:00", "2020-01-01", "2020-01-01"},
+                {"Z", "2020-01-15T12:00:00Z", "2020-01-15", "2020-01-15"},
+                {"fraction and zone, across a month end", "2020-01-31T22:00:00.46-05:00", "2020-01-31", "2020-01-31"},
+                {"no zone", "2019-12-17T08:15:00", "2019-12-17", "2019-12-17"},
+                {"fraction, no zone", "2019-12-16T23:59:59.99", "2019-12-16", "2019-12-16"},
+                {"date only", "2019-07-04", "2019-07-04", "2019-07-04"},
+                {"no capture time, an EXIF date", QVariant(), "2019-12-24", "2019-12-24"},
+                {"text that is no date, an EXIF date", "not a date", "2020-01-02", "2020-01-02"},
+                {"a month 13, an EXIF date", "2019-13-45T10:00:00", "2019-12-31", "2019-12-31"},
+                {"a readable time, no EXIF date", "2020-01-03T10:00:00", "", "2020-01-03"},
+                {"the capture time wins over the EXIF date", "2019-12-20T10:00:00", "2019-01-01", "2019-12-20"},
+                {"no capture time, no EXIF date", QVariant(), "", ""},
+                {"text that is no date, no EXIF date", "garbage", "", ""},
+                {"today, late evening west", t + "T23:30:00-05:00", t, t},
+                {"today, early morning east", t + "T00:30:00+09:00", t, t},
+                {"the first day of the last 5 days", first + "T00:00:00.5+14:00", first, first},
+                {"the day before it", before + "T23:59:59-12:00", before, before},
+            };
+
+            FixtureCatalog catalog;
+            const int camera = catalog.AddCamera("Camera");
+            const int lens = catalog.AddLens("Lens");
+            int n = 0;
+            for (const DatedPhoto &p : photos) {
+                FixturePhoto photo;
+                photo.captureTime = p.captureTime;
+                photo.fileFormat = n % 2 ? "RAW" : "HEIC";
+                photo.rating = n % 4 == 0 ? QVariant() : QVariant(double(n % 6));
+                photo.cameraModelRef = camera;
+                photo.lensRef = lens;
+                photo.isoSpeedRating = 100.0 * (1 + n % 3);
+                photo.aperture = 2.0 + n % 3;
+                photo.focalLength = 24.0 + n % 2;
+                photo.exifDateFromCaptureTime = false;
+                if (!p.exifDate.isEmpty()) {
+                    const QDate d = QDate::fromString(p.exifDate, Qt::ISODate);
+                    photo.dateYear = double(d.year());
+                    photo.dateMonth = double(d.month());
+                    photo.dateDay = double(d.day());
+                }
+                catalog.AddPhoto(photo);
+                ++n;
+            }
+
+            TLrDatabase db;
+            ASSERT_EQ(db.OpenCatalog(catalog.Path()), TTSRDatabaseOpenResult::OpenSuccess)
+                << db.LastError().toStdString();
+            const auto day = [](const char *ADate) { return QDate::fromString(ADate, Qt::ISODate); };
+            // The span each filter must take, both ends included: the last N
+            // units run from the same date N units back through today.
+            const struct {
+                const char *name;
+                TTSRQueryFilterTime kind;
+                int value;
+                QDate from, to;
+                bool byDay;
+            } filters[] = {
+                {"none", TTSRQueryFilterTime::None, -1, {}, {}, false},
+                {"year 2019", TTSRQueryFilterTime::BetweenDates, -1, day("2019-01-01"), day("2019-12-31"), false},
+                {"17 to 31 December", TTSRQueryFilterTime::BetweenDates, -1, day("2019-12-17"), day("2019-12-31"),
+                 true},
+                {"one day", TTSRQueryFilterTime::SpecifiedDate, -1, day("2020-01-01"), day("2020-01-01"), false},
+                {"last 5 days", TTSRQueryFilterTime::Days, 5, today.addDays(-5), today, true},
+                {"last 1 month", TTSRQueryFilterTime::Months, 1, today.addMonths(-1), today, true},
+                {"last 1 year", TTSRQueryFilterTime::Years, 1, today.addYears(-1), today, false},
+            };
+            for (const auto &f : filters) {
+                SCOPED_TRACE(f.name);
+                const bool dated = f.kind == TTSRQueryFilterTime::BetweenDates ||
+                                   f.kind == TTSRQueryFilterTime::SpecifiedDate;
+                db.QueryParams().SetAll(f.kind, f.value, QDateTime(dated ? f.from : today, QTime(10, 30)),
+                                        QDateTime(dated ? f.to : today, QTime(10, 30)));
+                QStringList expected;
+                for (const DatedPhoto &p : photos) {
+                    const QDate d = QDate::fromString(p.date, Qt::ISODate);
+                    if (f.kind == TTSRQueryFilterTime::None || (d.isValid() && d >= f.from && d <= f.to))
+                        expected << p.date;
+                }
+                db.ClearLists(true);
+                db.GetPrimaryLists();
+                ExpectListsTakeExactly(db, expected, f.byDay);
+            }
+            // The last 5 days take today and its first day, not the day before it.
+            db.QueryParams().SetAll(TTSRQueryFilterTime::Days, 5, QDateTime(), QDateTime());
+            db.GetPrimaryLists();
+            if (QDate::currentDate() != today)
+                continue; // midnight passed during the run: the fixture is made again
+            EXPECT_EQ(db.FileFormatTotal, 3);
+            break;
+        }
+    }
+}
+
 TEST(PrimaryLists, AllCountsZeroHaveNoMostPopular)
 {
     FixtureCatalog catalog;

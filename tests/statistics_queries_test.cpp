@@ -106,10 +106,11 @@ struct Catalog {
 // The statement texts, written out whole.
 const QString kCameraSelect =
     R"(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) )";
+// Without a time condition the EXIF statements take the photos that have a photo row.
+const QString kOfAPhoto =
+    " AND (EXISTS (SELECT 1 FROM Adobe_images WHERE Adobe_images.id_local = AgHarvestedExifMetadata.image)) ";
 const QString kFormatSelect =
     R"(SELECT Adobe_images.fileFormat, COUNT(fileFormat) FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local )";
-const QString kExifDate =
-    R"((date(printf("%04.f", AgHarvestedExifMetadata.dateYear) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateMonth) || '-' || printf("%02.f", AgHarvestedExifMetadata.dateDay)) )";
 
 } // namespace
 
@@ -124,45 +125,49 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
         {"catalog info", [&] { TTSRQuery::GetCatalogInfo(db.Connection(), db.query); },
          R"(SELECT name, datetime(value, 'unixepoch', '+978307200 seconds') AS value FROM Adobe_variablesTable WHERE name="Adobe_lastBackup" or name="Adobe_lastOptimization";)"},
         {"cameras by name", [&] { db.Cameras(TTSRQuerySortType::QuerySortItem, true); },
-         kCameraSelect + "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;"},
+         kCameraSelect + kOfAPhoto + "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;"},
         {"cameras by count", [&] { db.Cameras(TTSRQuerySortType::QuerySortCount, false); },
-         kCameraSelect + "GROUP BY Camera ORDER BY COUNT(AgInternedExifCameraModel.value) DESC;"},
+         kCameraSelect + kOfAPhoto + "GROUP BY Camera ORDER BY COUNT(AgInternedExifCameraModel.value) DESC;"},
         {"iso", [&] { db.Iso(); },
          "SELECT AgHarvestedExifMetadata.isoSpeedRating, COUNT(AgHarvestedExifMetadata.isoSpeedRating) FROM "
          "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
          "AgHarvestedExifMetadata.isoSpeedRating ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;"},
         {"lenses by count ascending", [&] { db.Lenses(TTSRQuerySortType::QuerySortCount, true); },
          "SELECT AgInternedExifLens.value, COUNT(AgInternedExifLens.value), AgInternedExiflens.id_local FROM "
          "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
          "AgInternedExifLens.value ORDER BY COUNT(AgInternedExifLens.value) ASC;"},
         {"apertures by value", [&] { db.Apertures(false); },
          "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
          "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
          "AgHarvestedExifMetadata.aperture ORDER BY AgHarvestedExifMetadata.aperture ASC;"},
         {"apertures by usage", [&] { db.Apertures(true); },
          "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
          "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
          "AgHarvestedExifMetadata.aperture ORDER BY COUNT(AgHarvestedExifMetadata.aperture) DESC;"},
         {"focal lengths by value", [&] { db.FocalLengths(false); },
          "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
          "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
          "AgHarvestedExifMetadata.focalLength ORDER BY AgHarvestedExifMetadata.focalLength ASC;"},
         {"focal lengths by usage", [&] { db.FocalLengths(true); },
          "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
          "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
          "AgHarvestedExifMetadata.focalLength ORDER BY COUNT(AgHarvestedExifMetadata.focalLength) DESC;"},
         {"formats by name", [&] { db.Formats(false); },
          kFormatSelect + "GROUP BY Adobe_images.fileFormat ORDER BY Adobe_images.fileFormat ASC;"},
         {"formats by usage", [&] { db.Formats(true); },
          kFormatSelect + "GROUP BY Adobe_images.fileFormat ORDER BY COUNT(Adobe_images.fileFormat) DESC;"},
         {"volumes", [&] { db.Volumes(); },
-         R"(SELECT Adobe_images.fileFormat, COUNT(fileFormat), captureTime, strftime("%m-%Y", captureTime) as valMonthYear FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local GROUP BY strftime("%m-%Y", captureTime) ORDER BY captureTime ASC;)"},
+         "SELECT fileFormat, COUNT(fileFormat), MIN(captureTime), substr(PhotoDate,6,2) || '-' || "
+         "substr(PhotoDate,1,4) AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
+         "Adobe_images.captureTime AS captureTime, " + TTSRQuery::PhotoDate() + " AS PhotoDate " +
+         kFormatSelect.mid(kFormatSelect.indexOf("FROM ")) + ") GROUP BY substr(PhotoDate,1,7) ORDER BY "
+         "substr(PhotoDate,1,7) ASC;"},
         {"ratings", [&] { db.Ratings(); },
          R"(SELECT COALESCE(Adobe_images.rating,0) AS Rating, COUNT(COALESCE(Adobe_images.rating,0)) FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local GROUP BY COALESCE(Adobe_images.rating,0) ORDER BY Rating ASC;)"},
     };
@@ -174,24 +179,14 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
 
 TEST(StatisticsStatements, WhereClausesOfBothFamilies)
 {
-    // Each time condition comes with a wider one that an index can serve.
-    const auto captureSince = [](const QString &ASpan) {
-        return "(date(Adobe_images.captureTime) > date('now','-" + ASpan +
-               "')) AND Adobe_images.captureTime >= date('now','-" + ASpan + "', '-1 day') ";
-    };
-    const auto exifSince = [](const QString &ASpan) {
-        return " AND " + kExifDate + ">= Date('now', '-" + ASpan +
-               "')) AND AgHarvestedExifMetadata.dateYear >= CAST(strftime('%Y', 'now', '-" + ASpan +
-               "') AS INTEGER) - 1 ";
-    };
-    const QString captureDays5 = captureSince("5 days");
-    const QString captureMarch =
-        R"((date(Adobe_images.captureTime) BETWEEN date("2021-03-05 00:00:00.000") AND date("2021-04-09 23:59:59")) )"
-        R"(AND Adobe_images.captureTime >= date("2021-03-05", '-1 day') AND Adobe_images.captureTime < date("2021-04-09", '+2 days') )";
-    const QString exifDays5 = exifSince("5 days");
-    const QString exifMarch = " AND " + kExifDate +
-                              R"(BETWEEN date("2021-03-05 00:00:00") AND date("2021-04-09 23:59:59")) )"
-                              "AND AgHarvestedExifMetadata.dateYear BETWEEN 2020 AND 2022 ";
+    // One time condition for both families; without it the EXIF family still
+    // asks for a photo row.
+    const auto time = [](const TLrQueryParams &AParams) { return TTSRQuery::GetQueryDateParts(AParams, false, false); };
+    const TLrQueryParams days5 = Params(TTSRQueryFilterTime::Days, 5);
+    const TLrQueryParams march = Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9));
+    const TLrQueryParams years3 = Params(TTSRQueryFilterTime::Years, 3);
+    const TLrQueryParams months14 = Params(TTSRQueryFilterTime::Months, 14);
+    const TLrQueryParams specified = Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2009, 1, 2), QDate(2009, 1, 2));
     const QString twoCameras = "(AgInternedExifCameraModel.value IN ('Canon EOS R5', 'Nikon ''Z'' 9')) ";
     const QString twoLenses = "(AgInternedExifLens.value IN ('RF 50mm','Ünïcödé 35mm')) ";
 
@@ -203,37 +198,29 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
         QString exifExtra;   // after the camera statement's fixed condition
         QString captureWhere; // the capture-time family's whole clause
     } cases[] = {
-        {"no filter", Params(TTSRQueryFilterTime::None), {}, {}, "", ""},
-        {"every camera selected", Params(TTSRQueryFilterTime::None), Gear({{"A", true}, {"B", true}}), {}, "", ""},
-        {"every camera deselected", Params(TTSRQueryFilterTime::None), Gear({{"A", false}, {"B", false}}), {}, "",
+        {"no filter", Params(TTSRQueryFilterTime::None), {}, {}, kOfAPhoto, ""},
+        {"every camera selected", Params(TTSRQueryFilterTime::None), Gear({{"A", true}, {"B", true}}), {}, kOfAPhoto,
          ""},
+        {"every camera deselected", Params(TTSRQueryFilterTime::None), Gear({{"A", false}, {"B", false}}), {},
+         kOfAPhoto, ""},
         {"cameras alone", Params(TTSRQueryFilterTime::None),
-         Gear({{"Canon EOS R5", true}, {"Leica", false}, {"Nikon 'Z' 9", true}}), {}, " AND " + twoCameras,
+         Gear({{"Canon EOS R5", true}, {"Leica", false}, {"Nikon 'Z' 9", true}}), {}, kOfAPhoto + " AND " + twoCameras,
          "WHERE " + twoCameras},
         {"lenses alone", Params(TTSRQueryFilterTime::None), Gear({{"A", true}}),
-         Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), " AND " + twoLenses,
+         Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), kOfAPhoto + " AND " + twoLenses,
          "WHERE " + twoLenses},
         {"cameras and lenses", Params(TTSRQueryFilterTime::None),
          Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}),
-         Gear({{"Other", false}, {"RF 50mm", true}, {"Ünïcödé 35mm", true}}), " AND " + twoCameras + " AND " + twoLenses,
-         "WHERE " + twoCameras + " AND " + twoLenses},
-        {"days alone", Params(TTSRQueryFilterTime::Days, 5), {}, {}, exifDays5, "WHERE " + captureDays5},
-        {"days and cameras", Params(TTSRQueryFilterTime::Days, 5),
-         Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}), {}, exifDays5 + " AND " + twoCameras,
-         "WHERE " + captureDays5 + " AND " + twoCameras},
-        {"dates and lenses", Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9)),
-         {}, Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), exifMarch + " AND " + twoLenses,
-         "WHERE " + captureMarch + " AND " + twoLenses},
-        {"years", Params(TTSRQueryFilterTime::Years, 3), {}, {}, exifSince("3 years"),
-         "WHERE " + captureSince("3 years")},
-        {"months", Params(TTSRQueryFilterTime::Months, 14), {}, {}, exifSince("14 months"),
-         "WHERE " + captureSince("14 months")},
-        {"specified date", Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2009, 1, 2), QDate(2009, 1, 2)), {},
-         {},
-         " AND " + kExifDate + R"(BETWEEN date("2009-01-02 00:00:00") AND date("2009-01-02 23:59:59")) )"
-                               "AND AgHarvestedExifMetadata.dateYear BETWEEN 2008 AND 2010 ",
-         R"(WHERE (date(Adobe_images.captureTime) BETWEEN date("2009-01-02 00:00:00.000") AND date("2009-01-02 23:59:59")) )"
-         R"(AND Adobe_images.captureTime >= date("2009-01-02", '-1 day') AND Adobe_images.captureTime < date("2009-01-02", '+2 days') )"},
+         Gear({{"Other", false}, {"RF 50mm", true}, {"Ünïcödé 35mm", true}}),
+         kOfAPhoto + " AND " + twoCameras + " AND " + twoLenses, "WHERE " + twoCameras + " AND " + twoLenses},
+        {"days alone", days5, {}, {}, " AND " + time(days5), "WHERE " + time(days5)},
+        {"days and cameras", days5, Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}), {},
+         " AND " + time(days5) + " AND " + twoCameras, "WHERE " + time(days5) + " AND " + twoCameras},
+        {"dates and lenses", march, {}, Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}),
+         " AND " + time(march) + " AND " + twoLenses, "WHERE " + time(march) + " AND " + twoLenses},
+        {"years", years3, {}, {}, " AND " + time(years3), "WHERE " + time(years3)},
+        {"months", months14, {}, {}, " AND " + time(months14), "WHERE " + time(months14)},
+        {"specified date", specified, {}, {}, " AND " + time(specified), "WHERE " + time(specified)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -252,10 +239,11 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
     }
 }
 
-// The wider time conditions that serve the indexes must take exactly the
-// photos of the exact conditions: times with UTC offsets that date() moves to
-// another day, fractional seconds, times date() cannot read, stored years and
-// days with fractions that printf rounds.
+// The time condition is served by the capture-time and EXIF-year indexes; it
+// must take exactly the photos whose date lies in the span, as a plain reading
+// of every photo's date takes them: capture times with zones, fractions, times
+// that carry no date, and EXIF years and days stored with fractions that printf
+// rounds (the only date of a photo whose capture time carries none).
 TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
 {
     Catalog db;
@@ -264,62 +252,75 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
     QStringList times = {"2021-03-04T23:30:00-05:00", "2021-03-05T01:00:00+14:00", "2021-03-04T12:00:00",
                          "2021-03-05T00:00:00.999", "2021-04-09T23:00:00-03:00", "2021-04-10T05:00:00+08:00",
                          "2021-04-09T23:59:59.5Z", "2021-04-10T00:00:00", "2021-03-05", "not a time",
-                         "2021-13-45T00:00:00", "2020-12-31T23:00:00-02:00", "2022-01-01T01:00:00+03:00"};
-    // Around the moments that the relative spans start from.
-    const QDate today = QDateTime::currentDateTimeUtc().date();
-    for (const QDate day : {today.addDays(-5), today.addMonths(-1), today.addYears(-1)})
+                         "2021-13-45T00:00:00", "2021-03-05x", "2020-12-31T23:00:00-02:00", "2022-01-01T01:00:00+03:00",
+                         "2021:03:05 10:00:00", ""};
+    const QDate today = QDate::currentDate();
+    for (const QDate day : {today.addDays(-5), today.addMonths(-1), today.addYears(-1), today.addDays(1)})
         for (int shift = -1; shift <= 1; ++shift)
             for (const char *clock : {"T00:30:00+02:00", "T23:30:00-02:00", "T12:00:00.25"})
                 times << day.addDays(shift).toString(Qt::ISODate) + QString::fromLatin1(clock);
+    // EXIF dates of photos without a readable capture time, around the ends of
+    // the spans, with fractions that round across a year, a month or a day.
+    const struct {
+        QVariant year, month, day;
+    } exif[] = {{2020.6, 12.0, 31.0}, {2021.4, 3.0, 4.6}, {2021.5, 1.0, 1.0}, {2020.5, 12.0, 31.0},
+                {2021.0, 4.0, 9.4},   {2021.0, 4.0, 9.5}, {2021, 3, 5},       {2021.0, 2.0, 30.0},
+                {QVariant(), 3.0, 5.0}, {0.0, 3.0, 5.0},  {"2021", 3.0, 5.0}};
     int n = 0;
-    for (const QString &time : times) {
+    const auto add = [&](const QVariant &ATime, const QVariant &AYear, const QVariant &AMonth, const QVariant &ADay) {
         FixturePhoto photo;
-        photo.captureTime = time;
+        photo.captureTime = ATime;
         photo.cameraModelRef = camera;
         photo.lensRef = lens;
         photo.isoSpeedRating = 100 * (n % 3 + 1);
         photo.aperture = 2.0 + n % 4;
         photo.focalLength = 35.0 + n % 5;
         photo.rating = n % 6;
-        const QDate date = QDate::fromString(time.left(10), Qt::ISODate);
-        if (date.isValid()) {
-            // Stored with a fraction on every other photo: printf rounds it to the day shown.
-            const double fraction = n % 2 ? 0.4 : -0.4;
-            photo.dateYear = date.year() + (n % 3 == 0 ? fraction : 0.0);
-            photo.dateMonth = double(date.month());
-            photo.dateDay = date.day() + (n % 3 == 1 ? fraction : 0.0);
-        }
+        photo.dateYear = AYear;
+        photo.dateMonth = AMonth;
+        photo.dateDay = ADay;
         db.file.AddPhoto(photo);
         ++n;
+    };
+    for (const QString &time : times)
+        add(time, QVariant(), QVariant(), QVariant());
+    for (const auto &e : exif) {
+        add(QVariant(), e.year, e.month, e.day);
+        add(QStringLiteral("no date"), e.year, e.month, e.day);
     }
 
-    const QRegularExpression wider(QStringLiteral(
-        R"(AND (Adobe_images\.captureTime >= date\([^)]*\) (AND Adobe_images\.captureTime < date\([^)]*\) )?|)"
-        R"(AgHarvestedExifMetadata\.dateYear (>= CAST\(strftime\([^)]*\) AS INTEGER\) - 1|BETWEEN -?\d+ AND -?\d+) ))"));
-    // The volume statement keeps its exact condition alone (it shows any one
-    // photo's capture time, which the order of reading decides).
     const auto statements = std::vector<std::function<QStringList()>>{
         [&] { return db.Cameras(); },   [&] { return db.Iso(); },          [&] { return db.Lenses(); },
         [&] { return db.Apertures(); }, [&] { return db.FocalLengths(); }, [&] { return db.Formats(); },
-        [&] { return db.Ratings(); }};
+        [&] { return db.Volumes(); },   [&] { return db.Ratings(); }};
     const TLrQueryParams cases[] = {
         Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9)),
         Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 5), QDate(2021, 3, 5)),
         Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 4, 10), QDate(2021, 4, 10)),
         Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 1, 1), QDate(2021, 12, 31)),
+        Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2020, 12, 31), QDate(2020, 12, 31)),
         Params(TTSRQueryFilterTime::Days, 5),
         Params(TTSRQueryFilterTime::Months, 1),
         Params(TTSRQueryFilterTime::Years, 1),
     };
     int photosSeen = 0;
     for (const TLrQueryParams &params : cases) {
-        SCOPED_TRACE(TTSRQuery::GetQueryDateParts(params, false, false).toStdString());
+        QDate first, last;
+        ASSERT_TRUE(TTSRQuery::DateSpan(params, first, last));
+        SCOPED_TRACE((first.toString(Qt::ISODate) + " to " + last.toString(Qt::ISODate)).toStdString());
+        const QString indexed = TTSRQuery::GetQueryDateParts(params, false, false);
+        // Every photo row read in turn, its date taken as it is defined.
+        const QString plain = "(AgHarvestedExifMetadata.image IN (SELECT Adobe_images.id_local FROM Adobe_images "
+                              "NOT INDEXED INNER JOIN AgHarvestedExifMetadata NOT INDEXED ON Adobe_images.id_local = "
+                              "AgHarvestedExifMetadata.image WHERE " +
+                              TTSRQuery::PhotoDate() + " BETWEEN '" + first.toString(Qt::ISODate) + "' AND '" +
+                              last.toString(Qt::ISODate) + "')) ";
         db.params = params;
         for (const auto &statement : statements) {
             const QStringList rows = statement();
             QString exact = db.query.SQL();
-            exact.remove(wider);
-            ASSERT_NE(exact, db.query.SQL()) << "no wider condition in the statement";
+            ASSERT_TRUE(exact.contains(indexed));
+            exact.replace(indexed, plain);
             db.query.SetSQL(exact);
             db.query.Open();
             EXPECT_EQ(rows, db.Rows(db.query.RecordCount())) << exact.toStdString();
@@ -339,13 +340,39 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(none, false, true), "WHERE ");
 
     const TLrQueryParams days = Params(TTSRQueryFilterTime::Days, 7);
-    const QString condition = kExifDate +
-                              ">= Date('now', '-7 days')) AND AgHarvestedExifMetadata.dateYear >= "
-                              "CAST(strftime('%Y', 'now', '-7 days') AS INTEGER) - 1 ";
-    EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, false, false), condition);
+    const QString condition = TTSRQuery::GetQueryDateParts(days, false, false);
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, true, false), " AND " + condition);
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, true, true), "WHERE  AND " + condition);
     EXPECT_EQ(TTSRQuery::GetQueryDateParts(days, false, true), "WHERE " + condition);
+
+    // The condition written out whole: the span's ends as text with four-digit
+    // years (held at 1 and 9999), the capture-time range, the EXIF-year range.
+    const QString readable = "(%1 IS NOT NULL AND substr(%1,1,10) IS date(substr(%1,1,10)) AND substr(%1,11,1) IN "
+                             "('','T',' '))";
+    const QString exifText = R"(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))";
+    const QString exifDate = "(CASE WHEN typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(" +
+                             exifText + ") IS " + exifText + " AND " + exifText + " >= '0001' THEN " + exifText +
+                             " END)";
+    const struct {
+        QDate start, end;
+        const char *first, *last, *years;
+    } spans[] = {
+        {QDate(2021, 3, 5), QDate(2021, 4, 9), "2021-03-05", "2021-04-09", "2020.5 AND 2021.5"},
+        {QDate(987, 1, 2), QDate(987, 1, 2), "0987-01-02", "0987-01-02", "986.5 AND 987.5"},
+        {QDate(2020, 1, 1), QDate(10000, 1, 1), "2020-01-01", "9999-12-31", "2019.5 AND 10000.5"},
+    };
+    for (const auto &span : spans) {
+        const QString first = span.first, last = span.last;
+        EXPECT_EQ(TTSRQuery::GetQueryDateParts(Params(TTSRQueryFilterTime::BetweenDates, -1, span.start, span.end),
+                                               false, false),
+                  "(AgHarvestedExifMetadata.image IN (SELECT id_local FROM Adobe_images WHERE captureTime >= '" +
+                      first + "' AND captureTime < '" + last + "' || char(127) AND " + readable.arg("captureTime") +
+                      " UNION ALL SELECT Adobe_images.id_local FROM AgHarvestedExifMetadata INNER JOIN Adobe_images "
+                      "ON Adobe_images.id_local = AgHarvestedExifMetadata.image WHERE "
+                      "AgHarvestedExifMetadata.dateYear BETWEEN " +
+                      span.years + " AND " + exifDate + " BETWEEN '" + first + "' AND '" + last + "' AND NOT " +
+                      readable.arg("Adobe_images.captureTime") + ")) ");
+    }
 
     const struct {
         QDate date;
@@ -363,8 +390,9 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
 
 TEST(StatisticsStatements, VolumePeriodFollowsTheSpanLength)
 {
-    const QString day = R"(strftime("%m-%d-%Y", captureTime) as valMonthYear)";
-    const QString month = R"(strftime("%m-%Y", captureTime) as valMonthYear)";
+    const QString day = "substr(PhotoDate,6,2) || '-' || substr(PhotoDate,9,2) || '-' || substr(PhotoDate,1,4) AS "
+                        "valMonthYear FROM";
+    const QString month = "substr(PhotoDate,6,2) || '-' || substr(PhotoDate,1,4) AS valMonthYear FROM";
     const QDate s(2021, 3, 1);
     const struct {
         const char *name;
@@ -393,7 +421,8 @@ TEST(StatisticsStatements, VolumePeriodFollowsTheSpanLength)
         db.params = c.params;
         db.Volumes();
         EXPECT_TRUE(db.query.SQL().contains(c.period)) << c.name;
-        EXPECT_EQ(db.query.SQL().count("strftime(\""), 2) << c.name;
+        const QString key = c.period == day ? "PhotoDate" : "substr(PhotoDate,1,7)";
+        EXPECT_TRUE(db.query.SQL().endsWith(" GROUP BY " + key + " ORDER BY " + key + " ASC;")) << c.name;
     }
 
     // Less than a whole day on the clock between the two moments counts as none.
@@ -411,15 +440,17 @@ TEST(StatisticsResults, VolumeRowsPerMonthOrDay)
         db.file.AddPhoto({.captureTime = QString::fromLatin1(time)});
     db.file.AddPhoto({.captureTime = QVariant(), .dateYear = 2019.0, .dateMonth = 3.0, .dateDay = 1.0});
 
-    EXPECT_EQ(db.Volumes(), (QStringList{"RAW|1||", "RAW|3|2019-03-15T08:00:00|03-2019",
-                                         "RAW|1|2019-04-01T00:00:00|04-2019"}));
+    db.file.AddPhoto({.captureTime = "2018-12-31T23:00:00-05:00"});
+    db.file.AddPhoto({.captureTime = "no date"});
+
+    // In time order by the period, not by any photo's text; the photo without a
+    // capture time counts in the month of its EXIF date; the one without any
+    // date is a period of its own, first.
+    EXPECT_EQ(db.Volumes(), (QStringList{"RAW|1|no date|", "RAW|1|2018-12-31T23:00:00-05:00|12-2018",
+                                         "RAW|4|2019-03-15T08:00:00|03-2019", "RAW|1|2019-04-01T00:00:00|04-2019"}));
 
     db.params = Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2019, 3, 15), QDate(2019, 3, 16));
-    const QStringList days = db.Volumes();
-    ASSERT_EQ(days.size(), 2);
-    EXPECT_TRUE(days[0].endsWith("|1|2019-03-15T08:00:00|03-15-2019")) << days[0].toStdString();
-    EXPECT_TRUE(days[1].startsWith("RAW|2|2019-03-16T")) << days[1].toStdString();
-    EXPECT_TRUE(days[1].endsWith("|03-16-2019")) << days[1].toStdString();
+    EXPECT_EQ(db.Volumes(), (QStringList{"RAW|1|2019-03-15T08:00:00|03-15-2019", "RAW|2|2019-03-16T09:00:00.27|03-16-2019"}));
 }
 
 TEST(StatisticsResults, DateSpanCoversStartDayToEndDay)
@@ -449,65 +480,56 @@ TEST(StatisticsResults, DateSpanCoversStartDayToEndDay)
     }
 }
 
-TEST(StatisticsResults, RelativeSpansDifferOnTheBoundaryDay)
+TEST(StatisticsResults, RelativeSpansRunFromTheirFirstDayThroughToday)
 {
-    // The boundary day comes from the engine's own clock; a run that crosses midnight UTC
+    // The first day comes from the local calendar; a run that crosses midnight
     // builds the fixture again.
-    for (const auto &[kind, value, modifier] :
-         {std::make_tuple(TTSRQueryFilterTime::Days, 5, "-5 days"),
-          std::make_tuple(TTSRQueryFilterTime::Months, 2, "-2 months"),
-          std::make_tuple(TTSRQueryFilterTime::Years, 1, "-1 years")}) {
-        SCOPED_TRACE(modifier);
+    for (const auto &[kind, value, firstDay] :
+         {std::make_tuple(TTSRQueryFilterTime::Days, 5, +[](QDate d) { return d.addDays(-5); }),
+          std::make_tuple(TTSRQueryFilterTime::Months, 2, +[](QDate d) { return d.addMonths(-2); }),
+          std::make_tuple(TTSRQueryFilterTime::Years, 1, +[](QDate d) { return d.addYears(-1); })}) {
+        SCOPED_TRACE(value);
         for (int attempt = 0; attempt < 3; ++attempt) {
             Catalog db;
-            const auto today = [&] {
-                db.query.SetConnection(&db.Connection());
-                db.query.SetSQL("SELECT date('now'), date('now', '" + QString::fromLatin1(modifier) + "')");
-                db.query.Open();
-                const auto result = std::make_pair(db.query.Fields(0).AsString(), db.query.Fields(1).AsString());
-                db.query.Close();
-                return result;
-            };
-            const auto before = today();
-            db.connection.Close();
-            const QDate boundary = QDate::fromString(before.second, Qt::ISODate);
+            const QDate today = QDate::currentDate();
+            const QDate first = firstDay(today);
             const int camera = db.file.AddCamera("Cam");
             const int lens = db.file.AddLens("Lens");
-            for (int offset : {-1, 0, 1})
-                db.file.AddPhoto({.captureTime = boundary.addDays(offset).toString(Qt::ISODate) + "T12:00:00",
+            // The day before the first day and tomorrow stay out.
+            for (const QDate day : {first.addDays(-1), first, first.addDays(1), today, today.addDays(1)})
+                db.file.AddPhoto({.captureTime = day.toString(Qt::ISODate) + "T12:00:00",
                                   .cameraModelRef = camera,
                                   .lensRef = lens});
             db.params = Params(kind, value);
             const auto counts = db.ExifAndCaptureCounts();
-            if (today() != before)
+            if (QDate::currentDate() != today)
                 continue;
-            // The EXIF condition keeps the boundary day (>=), the capture-time one drops it (>).
-            EXPECT_EQ(counts, std::make_pair(2, 1));
+            EXPECT_EQ(counts, std::make_pair(3, 3));
             break;
         }
     }
 }
 
-TEST(StatisticsResults, CaptureTimeOffsetIsReadAsUtcMoment)
+TEST(StatisticsResults, CaptureTimeIsJudgedByItsClockDate)
 {
     Catalog db;
     const int camera = db.file.AddCamera("Cam");
     const int lens = db.file.AddLens("Lens");
-    // All three were taken on the 5th by the camera's clock (the EXIF date columns say so);
-    // the capture-time condition reads the offsets and moves two of them to another UTC day.
+    // All three were taken on the 5th by the camera's clock, as Lightroom shows
+    // them; their UTC moments fall on the 4th, the 5th and the 6th.
     for (const char *time : {"2021-03-05T00:30:00+02:00", "2021-03-05T12:00:00.27", "2021-03-05T23:30:00-02:00"})
         db.file.AddPhoto({.captureTime = QString::fromLatin1(time), .cameraModelRef = camera, .lensRef = lens});
 
     db.params = Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 5), QDate(2021, 3, 5));
-    EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(3, 1));
+    EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(3, 3));
     db.params = Params(TTSRQueryFilterTime::SpecifiedDate, -1, QDate(2021, 3, 4), QDate(2021, 3, 4));
-    EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(0, 1));
+    EXPECT_EQ(db.ExifAndCaptureCounts(), std::make_pair(0, 0));
 
     db.params = Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 4), QDate(2021, 3, 6));
     QStringList periods;
     for (const QString &row : db.Volumes())
         periods << row.section('|', 3);
-    EXPECT_EQ(periods, (QStringList{"03-04-2021", "03-05-2021", "03-06-2021"}));
+    EXPECT_EQ(periods, (QStringList{"03-05-2021"}));
 }
 
 TEST(StatisticsResults, CameraAndLensJoinRules)
@@ -528,6 +550,10 @@ TEST(StatisticsResults, CameraAndLensJoinRules)
     db.file.AddPhoto({.captureTime = t, .cameraModelRef = unnamed, .lensRef = zoom});          // camera without name
     db.file.AddPhoto({.captureTime = t, .cameraModelRef = 99, .lensRef = fifty});              // dangling camera
     db.file.AddPhoto({.captureTime = t, .hasExif = false});                                    // no EXIF row
+    // An EXIF row whose photo row is gone counts nowhere, as in the photo statements.
+    db.file.Exec(QString("INSERT INTO AgHarvestedExifMetadata (image, cameraModelRef, lensRef) VALUES (9999, %1, %2)")
+                     .arg(canon)
+                     .arg(fifty));
 
     // Unnamed camera rows count 0 under the fallback name; equal names make one row
     // (whose id is one of theirs); names equal but for case stay apart.

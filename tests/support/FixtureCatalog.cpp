@@ -157,7 +157,8 @@ int FixtureCatalog::AddPhoto(const FixturePhoto &photo)
         return static_cast<int>(image);
 
     QVariant year = photo.dateYear, month = photo.dateMonth, day = photo.dateDay;
-    if (year.isNull() && month.isNull() && day.isNull() && photo.captureTime.metaType().id() == QMetaType::QString) {
+    if (photo.exifDateFromCaptureTime && year.isNull() && month.isNull() && day.isNull() &&
+        photo.captureTime.metaType().id() == QMetaType::QString) {
         static const QRegularExpression date(QStringLiteral("^(\\d{4})-(\\d{2})-(\\d{2})"));
         const auto m = date.match(photo.captureTime.toString());
         if (m.hasMatch()) {

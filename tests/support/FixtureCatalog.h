@@ -24,6 +24,8 @@ struct FixturePhoto {
     QVariant dateYear{};
     QVariant dateMonth{};
     QVariant dateDay{};
+    // false: the three stay NULL whatever captureTime holds.
+    bool exifDateFromCaptureTime = true;
 };
 
 // A catalog file with Lightroom's declarations of the tables Tessaro reads, in a
