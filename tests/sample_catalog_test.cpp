@@ -155,10 +155,10 @@ TEST(SampleCatalog, ZonedTimesReachOtherUtcDaysWhileTheExifDateIsTheClockDate)
     // Enough shoots that every kind of zone and day occurs.
     ASSERT_EQ(Generate({"--photos", "20000", "--seed", "11", "--models", "20", path}).exitCode, 0);
     Reader db(path);
-    for (const char *pattern : {"*T??:??:??Z", "*T??:??:??.??[+-]??:??", "*T??:??:??.??Z"})
-        EXPECT_GT(db.Count(QStringLiteral("SELECT count(*) FROM Adobe_images WHERE captureTime GLOB '%1'").arg(pattern)),
-                  0)
-            << pattern;
+    for (const char *pattern : {"*T??:??:??Z", "*T??:??:??.??[+-]??:??", "*T??:??:??.??Z"}) {
+        const QString sql = QStringLiteral("SELECT count(*) FROM Adobe_images WHERE captureTime GLOB '%1'");
+        EXPECT_GT(db.Count(sql.arg(pattern)), 0) << pattern;
+    }
 
     const struct {
         const char *name;

@@ -523,7 +523,7 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
                 exif.Int(4, cameraIds[static_cast<std::size_t>(cameraIndex)]);
 
             // Date parts of the camera clock's date, the one the capture time starts with:
-            // mostly REAL, some INTEGER as older catalogs hold them; now and then incomplete.
+            // mostly REAL, some INTEGER, as catalogs hold them; now and then incomplete.
             if (noExifDate) {
                 for (int column = 5; column <= 7; ++column)
                     exif.Null(column);
