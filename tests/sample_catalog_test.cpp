@@ -78,7 +78,7 @@ TEST(SampleCatalog, HasARealisticSpread)
     ASSERT_TRUE(QFile::exists(Generator())) << Generator().toStdString();
     QTemporaryDir dir;
     const QString path = dir.filePath("Sample Ünïcode #1.lrcat");
-    const ToolRun run = Generate({"--photos", "3000", "--seed", "5", path});
+    const ToolRun run = Generate({"--photos", "3000", "--seed", "6", path});
     ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
 
     // A write-ahead-log catalog, checkpointed, with nothing beside it.
@@ -108,14 +108,26 @@ TEST(SampleCatalog, HasARealisticSpread)
     EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE lensRef IS NULL"), 0);
     EXPECT_GT(db.Count("SELECT count(*)" + exif + " WHERE dateDay IS NULL"), 0);
     EXPECT_GE(db.Count("SELECT count(DISTINCT dateYear)" + exif), 5);
+    EXPECT_EQ(db.Column("SELECT DISTINCT typeof(dateYear)" + exif), (QSet<QString>{"integer", "real", "null"}));
 
     // '#' stands for GLOB's one-character wildcard.
-    for (QString pattern : {"####-##-##T##:##:##", "####-##-##T##:##:##.##", "####-##-##T##:##:##[+-]##:##"}) {
+    for (QString pattern : {"####-##-##T##:##:##", "####-##-##T##:##:##.##", "####-##-##T##:##:##.###",
+                            "####-##-##T##:##:##[+-]##:##", "####-##-##"}) {
         pattern.replace('#', '?');
         EXPECT_GT(db.Count("SELECT count(*) FROM Adobe_images WHERE captureTime GLOB '" + pattern + "'"), 0)
             << pattern.toStdString();
     }
     EXPECT_GT(db.Count("SELECT count(*) FROM Adobe_images WHERE captureTime IS NULL"), 0);
+    // A capture time, an EXIF date, both or neither: each occurs.
+    for (const char *condition :
+         {"i.captureTime IS NOT NULL AND e.dateYear IS NOT NULL", "i.captureTime IS NOT NULL AND e.dateYear IS NULL",
+          "i.captureTime IS NULL AND e.dateYear IS NOT NULL", "i.captureTime IS NULL AND e.dateYear IS NULL"}) {
+        EXPECT_GT(db.Count(QStringLiteral("SELECT count(*) FROM Adobe_images i JOIN AgHarvestedExifMetadata e ON "
+                                          "e.image = i.id_local WHERE ") +
+                           condition),
+                  0)
+            << condition;
+    }
     EXPECT_EQ(db.Column("SELECT DISTINCT fileFormat FROM Adobe_images"),
               (QSet<QString>{"RAW", "JPG", "DNG", "TIFF", "VIDEO", "PSD", "HEIC"}));
     EXPECT_EQ(db.Column("SELECT DISTINCT rating FROM Adobe_images"), (QSet<QString>{"", "0", "1", "2", "3", "4", "5"}));
@@ -132,6 +144,47 @@ TEST(SampleCatalog, HasARealisticSpread)
     EXPECT_GE(TTSRQuery::GetCameraSummary(db.connection, db.query, TTSRQuerySortType::QuerySortItem, true, none, noGear,
                                           noGear),
               12);
+}
+
+// The clock date is the one a capture time starts with; date() reads a zoned time
+// as its day in UTC.
+TEST(SampleCatalog, ZonedTimesReachOtherUtcDaysWhileTheExifDateIsTheClockDate)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("zones.lrcat");
+    // Enough shoots that every kind of zone and day occurs.
+    ASSERT_EQ(Generate({"--photos", "20000", "--seed", "11", "--models", "20", path}).exitCode, 0);
+    Reader db(path);
+    for (const char *pattern : {"*T??:??:??Z", "*T??:??:??.??[+-]??:??", "*T??:??:??.??Z"}) {
+        const QString sql = QStringLiteral("SELECT count(*) FROM Adobe_images WHERE captureTime GLOB '%1'");
+        EXPECT_GT(db.Count(sql.arg(pattern)), 0) << pattern;
+    }
+
+    const struct {
+        const char *name;
+        const char *condition;
+    } crossings[] = {
+        {"a later UTC day", "date(captureTime) > substr(captureTime, 1, 10)"},
+        {"an earlier UTC day", "date(captureTime) < substr(captureTime, 1, 10)"},
+        {"a later UTC month", "substr(date(captureTime), 1, 7) > substr(captureTime, 1, 7)"},
+        {"an earlier UTC month", "substr(date(captureTime), 1, 7) < substr(captureTime, 1, 7)"},
+        {"a later UTC year", "substr(date(captureTime), 1, 4) > substr(captureTime, 1, 4)"},
+        {"an earlier UTC year", "substr(date(captureTime), 1, 4) < substr(captureTime, 1, 4)"},
+    };
+    for (const auto &crossing : crossings) {
+        EXPECT_GT(db.Count(QStringLiteral("SELECT count(*) FROM Adobe_images WHERE ") + crossing.condition), 0)
+            << crossing.name;
+    }
+
+    // Every EXIF date, whole or a year alone, is that of the camera's clock.
+    const QString both = "FROM Adobe_images i JOIN AgHarvestedExifMetadata e ON e.image = i.id_local "
+                         "WHERE i.captureTime IS NOT NULL AND e.dateYear IS NOT NULL";
+    EXPECT_GT(db.Count("SELECT count(*) " + both), 19000);
+    EXPECT_EQ(db.Count("SELECT count(*) " + both +
+                       " AND (e.dateDay IS NULL AND printf('%04d', e.dateYear) <> substr(i.captureTime, 1, 4)"
+                       " OR e.dateDay IS NOT NULL AND printf('%04d-%02d-%02d', e.dateYear, e.dateMonth, e.dateDay)"
+                       " <> substr(i.captureTime, 1, 10))"),
+              0);
 }
 
 TEST(SampleCatalog, SameSeedSameBytes)

@@ -1,6 +1,8 @@
 // Writes a sample Lightroom catalog with Lightroom's own declarations of the tables
 // Tessaro reads, filled from a seed with a realistic spread of cameras, lenses,
-// exposure values, capture times, file formats and ratings.
+// exposure values, capture times, file formats and ratings. Capture times come in
+// the forms Lightroom writes: the camera's clock time, with or without a fraction
+// and a zone; many zoned ones around midnight, so that their day in UTC is another.
 //
 //   make_sample_catalog --photos N --seed S [--models M] [--journal wal|delete] OUT.lrcat
 //
@@ -160,7 +162,20 @@ const int kIsoValues[] = {50,   64,   100,  125,  160,  200,  250,  320,   400, 
                           1000, 1250, 1600, 2000, 2500, 3200, 4000, 5000, 6400, 8000, 12800, 25600};
 const double kFNumbers[] = {1.4, 1.5, 1.7, 1.8, 2, 2.2, 2.8, 3.2, 3.5, 4, 4.5, 5, 5.6, 6.3, 7.1, 8, 9, 10, 11, 13, 16, 22};
 const double kFocalStops[] = {12, 16, 18, 24, 28, 35, 40, 50, 55, 70, 85, 100, 105, 135, 200, 300};
-const char *const kOffsets[] = {"+02:00", "+01:00", "-05:00", "-07:00", "+09:00", "+05:30", "+00:00"};
+// Zones a camera records beside its clock time, as Lightroom writes them after the
+// time: "Z" and "+00:00" both say UTC.
+const char *const kZones[] = {"+00:00", "Z",      "+01:00", "+02:00", "+05:30", "+09:00",
+                              "+10:00", "-03:00", "-05:00", "-07:00", "-08:00"};
+
+// Seconds east of UTC of one of kZones.
+int ZoneSeconds(const char *zone)
+{
+    if (zone[0] == 'Z')
+        return 0;
+    const auto digits = [zone](int at) { return (zone[at] - '0') * 10 + (zone[at + 1] - '0'); };
+    const int seconds = digits(1) * 3600 + digits(4) * 60;
+    return zone[0] == '-' ? -seconds : seconds;
+}
 
 // Seconds between 1970-01-01 and 2001-01-01, both UTC: Lightroom counts from the latter.
 constexpr qint64 kLightroomEpoch = 978307200;
@@ -398,11 +413,27 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
         // One shoot: a day, a camera, a run of photos minutes apart.
         const long size = std::min<long>(photos - written, 1 + rng.Below(rng.Chance(0.1) ? 400 : 60));
         const int year = 2015 + rng.Weighted(yearWeights);
-        const QDate day = QDate(year, 1, 1).addDays(rng.Below(QDate(year, 1, 1).daysInYear()));
-        QDateTime clock(day, QTime(6, 0).addSecs(rng.Below(15 * 3600)), Qt::UTC);
+        QDate day = QDate(year, 1, 1).addDays(rng.Below(QDate(year, 1, 1).daysInYear()));
+        int start = 6 * 3600 + rng.Below(15 * 3600);
+        // The camera's clock time, with the zone it was set to where the camera records one.
+        const char *zone = rng.Chance(0.4) ? kZones[rng.Below(static_cast<int>(std::size(kZones)))] : nullptr;
+        const int zoneSeconds = zone != nullptr ? ZoneSeconds(zone) : 0;
+        if (zoneSeconds != 0 && rng.Chance(0.5)) {
+            // Around midnight, so that the day in UTC is another than the clock's: in the
+            // evening west of Greenwich, in the small hours east of it; some of these on
+            // the last or first day of a month, or of the year.
+            const int edge = rng.Below(10);
+            if (edge < 2) {
+                day = zoneSeconds < 0 ? QDate(year, 12, 31) : QDate(year, 1, 1);
+            } else if (edge < 5) {
+                const QDate first(year, 1 + rng.Below(12), 1);
+                day = zoneSeconds < 0 ? first.addDays(first.daysInMonth() - 1) : first;
+            }
+            start = zoneSeconds < 0 ? 86400 + zoneSeconds + rng.Below(-zoneSeconds) : rng.Below(zoneSeconds);
+        }
+        QDateTime clock(day, QTime(0, 0).addSecs(start), Qt::UTC);
         const int cameraIndex = rng.Weighted(cameraWeights);
         const Camera &camera = kCameras[static_cast<std::size_t>(cameraIndex)];
-        const char *offset = rng.Chance(0.1) ? kOffsets[rng.Below(7)] : nullptr;
         const bool flashShoot = rng.Chance(0.15);
         const int baseIso = rng.Below(static_cast<int>(std::size(kIsoValues)));
 
@@ -412,12 +443,21 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
 
             std::string captureTime = clock.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
             if (rng.Chance(0.15)) {
+                // Mostly hundredths of a second; some cameras write tenths or thousandths.
+                const int digits = rng.Chance(0.8) ? 2 : 1 + 2 * rng.Below(2);
+                const int scale = digits == 1 ? 10 : digits == 2 ? 100 : 1000;
                 char fraction[8];
-                std::snprintf(fraction, sizeof fraction, ".%02d", rng.Below(100));
+                std::snprintf(fraction, sizeof fraction, ".%0*d", digits, rng.Below(scale));
                 captureTime += fraction;
             }
-            if (offset != nullptr)
-                captureTime += offset;
+            if (zone != nullptr)
+                captureTime += zone;
+            // A scan or an edited copy now and then carries its day only.
+            if (rng.Chance(0.002))
+                captureTime = clock.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
+            // A few photos have no capture time; the EXIF date of some of them is gone too.
+            const bool noCaptureTime = rng.Chance(0.004);
+            const bool noExifDate = rng.Chance(noCaptureTime ? 0.5 : 0.005);
 
             // Adobe_images
             image.Int(1, imageId);
@@ -425,7 +465,7 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
             const bool portrait = rng.Chance(0.25);
             image.Real(3, portrait ? 0.666667 : 1.5);
             image.Int(4, camera.phone ? 8 : 16);
-            if (rng.Chance(0.004))
+            if (noCaptureTime)
                 image.Null(5);
             else
                 image.Text(5, captureTime);
@@ -482,15 +522,28 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
             else
                 exif.Int(4, cameraIds[static_cast<std::size_t>(cameraIndex)]);
 
-            // Date parts as REAL, from the camera's own clock; now and then incomplete.
-            if (rng.Chance(0.01)) {
-                exif.Null(5);
-                exif.Null(6);
+            // Date parts of the camera clock's date, the one the capture time starts with:
+            // mostly REAL, some INTEGER, as catalogs hold them; now and then incomplete.
+            if (noExifDate) {
+                for (int column = 5; column <= 7; ++column)
+                    exif.Null(column);
             } else {
-                exif.Real(5, clock.date().day());
-                exif.Real(6, clock.date().month());
+                const bool integer = rng.Chance(0.2);
+                const auto number = [&](int column, int value) {
+                    if (integer)
+                        exif.Int(column, value);
+                    else
+                        exif.Real(column, value);
+                };
+                if (rng.Chance(0.01)) {
+                    exif.Null(5);
+                    exif.Null(6);
+                } else {
+                    number(5, clock.date().day());
+                    number(6, clock.date().month());
+                }
+                number(7, clock.date().year());
             }
-            exif.Real(7, clock.date().year());
             exif.Int(8, flashShoot && rng.Chance(0.7) ? 1 : 0);
 
             if (rng.Chance(0.04)) {

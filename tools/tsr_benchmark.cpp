@@ -1,18 +1,24 @@
 // Measures opening and refreshing a catalog through TLrDatabase against the very
 // same statement texts run straight through the SQLite C API, one after another
 // on one connection and all at once on a connection each, and the peak memory
-// that takes; then a refresh narrowed to one year the same way.
+// that takes; then a refresh narrowed by a time filter the same way (the year 2020
+// unless one is given).
 //
-//   tsr_benchmark [--runs N] [--year YYYY] CATALOG   medians, ratios, peak memory
+//   tsr_benchmark [--runs N] [FILTER] CATALOG   medians, ratios, peak memory
 //   tsr_benchmark --detail CATALOG        also each statement alone, ours/raw
-//   tsr_benchmark --dump [--year YYYY] CATALOG   every list after one refresh
+//   tsr_benchmark --dump [FILTER] CATALOG   every list after one refresh
 //
-// A catalog that cannot be opened or read ends the run with its error and exit code 1.
+// FILTER is one of --year YYYY, --from YYYY-MM-DD --to YYYY-MM-DD (the same date
+// twice is that one day) or --last N days|months|years.
+// A malformed command line ends the run with its problem and exit code 2; a catalog
+// that cannot be opened or read, with its error and exit code 1.
 // The catalog is only read, exactly as the program reads it.
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocale>
+#include <QRegularExpression>
 #include <QTextStream>
 
 #include <sqlite3.h>
@@ -25,6 +31,8 @@
 #include <ctime>
 #include <cstdio>
 #include <functional>
+#include <iterator>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -242,12 +250,12 @@ void Dump(TLrDatabase &ADb)
 
 // One line of the table: the program's path against the same statements
 // one after another and all at once, through the raw C API.
-void PrintRow(const QString &AName, const std::vector<double> &AOurs, const std::vector<double> &ASequential,
-              const std::vector<double> &AAtOnce)
+void PrintRow(const QString &AName, int AWidth, const std::vector<double> &AOurs,
+              const std::vector<double> &ASequential, const std::vector<double> &AAtOnce)
 {
     const double ours = Median(AOurs), sequential = Median(ASequential), atOnce = Median(AAtOnce);
     Out() << QStringLiteral("%1 %2 ms   raw one after another %3 ms   raw at once %4 ms   ratio %5 / %6\n")
-                 .arg(AName, -26)
+                 .arg(AName, -AWidth)
                  .arg(ours, 8, 'f', 1)
                  .arg(sequential, 8, 'f', 1)
                  .arg(atOnce, 8, 'f', 1)
@@ -255,7 +263,50 @@ void PrintRow(const QString &AName, const std::vector<double> &AOurs, const std:
                  .arg(atOnce > 0 ? ours / atOnce : 0, 0, 'f', 3);
 }
 
-int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYear)
+// The time filter of the narrowed refresh, and the words the timing line names it by.
+struct TTimeFilter {
+    TLrQueryParams Params;
+    QString Label;
+};
+
+TTimeFilter YearFilter(int AYear)
+{
+    TTimeFilter filter;
+    filter.Params.SetAll(TTSRQueryFilterTime::BetweenDates, 0, QDate(AYear, 1, 1).startOfDay(),
+                         QDate(AYear, 12, 31).startOfDay());
+    filter.Label = QStringLiteral("year %1").arg(AYear);
+    return filter;
+}
+
+// From AFrom to ATo, both included, as the filter bar's "Between Dates"; the same
+// date twice is that one day, its "Specified Date".
+TTimeFilter DatesFilter(const QDate &AFrom, const QDate &ATo)
+{
+    TTimeFilter filter;
+    const QString from = AFrom.toString(Qt::ISODate);
+    if (AFrom == ATo) {
+        filter.Params.SetAll(TTSRQueryFilterTime::SpecifiedDate, 0, AFrom.startOfDay(), AFrom.startOfDay());
+        filter.Label = from;
+    } else {
+        filter.Params.SetAll(TTSRQueryFilterTime::BetweenDates, 0, AFrom.startOfDay(), ATo.startOfDay());
+        filter.Label = from + QStringLiteral("..") + ATo.toString(Qt::ISODate);
+    }
+    return filter;
+}
+
+// The last ACount days, months or years up to today, as the filter bar's
+// "Past Years/Months/Days".
+TTimeFilter LastFilter(int ACount, TTSRQueryFilterTime AKind, const char *AUnit)
+{
+    TTimeFilter filter;
+    filter.Params.SetFilterKind(AKind);
+    filter.Params.SetTimeValue(ACount);
+    const QString unit = QLatin1String(AUnit) + QLatin1String(ACount == 1 ? "" : "s");
+    filter.Label = QStringLiteral("last %1 %2").arg(ACount).arg(unit);
+    return filter;
+}
+
+int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::optional<TTimeFilter> &AFilter)
 {
     const qint64 emptyKiB = StatusKiB("VmRSS");
     ResetPeak();
@@ -268,17 +319,12 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYe
         }
         return true;
     };
-    const auto setFilter = [&](bool AFiltered) {
-        TLrQueryParams params;
-        if (AFiltered)
-            params.SetAll(TTSRQueryFilterTime::BetweenDates, 0, QDateTime(QDate(AFilterYear, 1, 1), QTime(0, 0)),
-                          QDateTime(QDate(AFilterYear, 12, 31), QTime(0, 0)));
-        db.SetQueryParams(params);
-    };
+    const TTimeFilter filter = AFilter.value_or(YearFilter(2020)); // inside the sample catalogs' years
+    const auto setFilter = [&](bool AFiltered) { db.SetQueryParams(AFiltered ? filter.Params : TLrQueryParams()); };
     if (ADump) {
         if (!open())
             return 1;
-        setFilter(AFilterYear > 0);
+        setFilter(AFilter.has_value());
         db.GetPrimaryLists();
         Dump(db);
         return 0;
@@ -297,8 +343,6 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYe
     const int photos = db.FileFormatTotal;
     // The program alone, before any raw connection exists.
     const qint64 programPeakKiB = StatusKiB("VmHWM");
-    if (AFilterYear <= 0)
-        AFilterYear = 2020; // inside the sample catalogs' years
     setFilter(true);
     const QStringList filtered = RefreshStatements(db);
     setFilter(false);
@@ -358,9 +402,11 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYe
           << " photos counted by the file-format list)\n"
           << "runs: " << ARuns << " (medians), " << std::thread::hardware_concurrency() << " hardware threads\n"
           << "ratio: the program / raw one after another, the program / raw at once\n";
-    PrintRow(QStringLiteral("open + refresh (%1 st.)").arg(openAndRefresh.size()), ours, sequential, atOnce);
-    PrintRow(QStringLiteral("refresh, year %1 (%2 st.)").arg(AFilterYear).arg(filtered.size()), oursFiltered,
-             sequentialFiltered, atOnceFiltered);
+    const QString openName = QStringLiteral("open + refresh (%1 st.)").arg(openAndRefresh.size());
+    const QString filteredName = QStringLiteral("refresh, %1 (%2 st.)").arg(filter.Label).arg(filtered.size());
+    const int width = static_cast<int>(std::max<qsizetype>({26, openName.size(), filteredName.size()}));
+    PrintRow(openName, width, ours, sequential, atOnce);
+    PrintRow(filteredName, width, oursFiltered, sequentialFiltered, atOnceFiltered);
     const auto mib = [](qint64 AKiB) { return QString::number(static_cast<double>(AKiB) / 1024.0, 'f', 1); };
     Out() << "peak RSS above the empty process: the program's open + refresh " << mib(programPeakKiB - emptyKiB)
           << " MiB, the whole run with the raw connections " << mib(peakKiB - emptyKiB) << " MiB (empty process "
@@ -370,10 +416,128 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, int AFilterYe
     return 0;
 }
 
-int Usage()
+// A malformed command line: its problem in one line, then how the tool is called.
+int Usage(const QString &AProblem)
 {
-    std::fprintf(stderr, "usage: tsr_benchmark [--runs N] [--year YYYY] [--detail] [--dump] CATALOG.lrcat\n");
+    if (!AProblem.isEmpty())
+        std::fprintf(stderr, "tsr_benchmark: %s\n", qPrintable(AProblem));
+    std::fprintf(stderr, "usage: tsr_benchmark [--runs N] [--year YYYY | --from YYYY-MM-DD --to YYYY-MM-DD | "
+                         "--last N days|months|years] [--detail] [--dump] CATALOG.lrcat\n");
     return 2;
+}
+
+struct TOptions {
+    int Runs = 7;
+    bool Dump = false;
+    bool Detail = false;
+    QString Path;
+    std::optional<TTimeFilter> Filter;
+};
+
+// A whole number of 1 or more in plain digits, or 0.
+int PositiveNumber(const QString &AText)
+{
+    static const QRegularExpression digits(QStringLiteral("^[0-9]{1,9}$"));
+    return digits.match(AText).hasMatch() ? AText.toInt() : 0;
+}
+
+// A calendar date written YYYY-MM-DD, or an invalid date.
+QDate IsoDate(const QString &AText)
+{
+    static const QRegularExpression shape(QStringLiteral("^[0-9]{4}-[0-9]{2}-[0-9]{2}$"));
+    return shape.match(AText).hasMatch() ? QDate::fromString(AText, QStringLiteral("yyyy-MM-dd")) : QDate();
+}
+
+// Reads the command line into AOptions; the problem of a malformed one in one
+// line, or an empty text.
+QString ParseArguments(const QStringList &AArgs, TOptions &AOptions)
+{
+    // The time filter options as given; --from and --to make one filter together.
+    QStringList filterOptions;
+    const auto filterOf = [](const QString &AOption) {
+        return AOption == QLatin1String("--to") ? QStringLiteral("--from") : AOption;
+    };
+    QDate from, to;
+    for (int i = 1; i < AArgs.size(); ++i) {
+        const QString &arg = AArgs[i];
+        if (arg == QLatin1String("--year") || arg == QLatin1String("--from") || arg == QLatin1String("--to") ||
+            arg == QLatin1String("--last")) {
+            if (filterOptions.contains(arg))
+                return arg + QStringLiteral(" is given twice");
+            for (const QString &other : filterOptions) {
+                if (filterOf(other) != filterOf(arg))
+                    return QStringLiteral("only one time filter at a time, not %1 and %2").arg(other, arg);
+            }
+            filterOptions << arg;
+        }
+        const bool hasValue = i + 1 < AArgs.size();
+        const QString value = hasValue ? AArgs[i + 1] : QString();
+        const auto quoted = [](const QString &AText) { return QLatin1Char('"') + AText + QLatin1Char('"'); };
+        if (arg == QLatin1String("--dump")) {
+            AOptions.Dump = true;
+        } else if (arg == QLatin1String("--detail")) {
+            AOptions.Detail = true;
+        } else if (arg == QLatin1String("--runs")) {
+            AOptions.Runs = PositiveNumber(value);
+            if (AOptions.Runs < 1)
+                return hasValue ? QStringLiteral("--runs needs a whole number of 1 or more, not ") + quoted(value)
+                                : QStringLiteral("--runs needs a number");
+            ++i;
+        } else if (arg == QLatin1String("--year")) {
+            static const QRegularExpression year(QStringLiteral("^[0-9]{4}$"));
+            if (!year.match(value).hasMatch() || value.toInt() < 1)
+                return hasValue ? QStringLiteral("--year needs a year YYYY, not ") + quoted(value)
+                                : QStringLiteral("--year needs a year YYYY");
+            AOptions.Filter = YearFilter(value.toInt());
+            ++i;
+        } else if (arg == QLatin1String("--from") || arg == QLatin1String("--to")) {
+            const QDate date = IsoDate(value);
+            if (!date.isValid())
+                return hasValue ? arg + QStringLiteral(" needs a date YYYY-MM-DD, not ") + quoted(value)
+                                : arg + QStringLiteral(" needs a date YYYY-MM-DD");
+            (arg == QLatin1String("--from") ? from : to) = date;
+            ++i;
+        } else if (arg == QLatin1String("--last")) {
+            const int count = PositiveNumber(value);
+            if (count < 1)
+                return hasValue ? QStringLiteral("--last needs a whole number of 1 or more, not ") + quoted(value)
+                                : QStringLiteral("--last needs a number and days, months or years");
+            const QString unit = i + 2 < AArgs.size() ? AArgs[i + 2] : QString();
+            static const struct {
+                const char *singular;
+                TTSRQueryFilterTime kind;
+            } units[] = {{"day", TTSRQueryFilterTime::Days},
+                         {"month", TTSRQueryFilterTime::Months},
+                         {"year", TTSRQueryFilterTime::Years}};
+            const auto known = std::find_if(std::begin(units), std::end(units), [&](const auto &AUnit) {
+                const QLatin1String singular(AUnit.singular);
+                return unit == singular || unit == singular + QLatin1Char('s');
+            });
+            if (known == std::end(units))
+                return i + 2 < AArgs.size()
+                           ? QStringLiteral("--last %1 needs days, months or years, not %2").arg(value, quoted(unit))
+                           : QStringLiteral("--last %1 needs days, months or years").arg(value);
+            AOptions.Filter = LastFilter(count, known->kind, known->singular);
+            i += 2;
+        } else if (arg.startsWith(u'-')) {
+            return QStringLiteral("unknown option ") + arg;
+        } else if (!AOptions.Path.isEmpty()) {
+            return QStringLiteral("only one catalog can be given");
+        } else {
+            AOptions.Path = arg;
+        }
+    }
+    if (from.isValid() != to.isValid())
+        return from.isValid() ? QStringLiteral("--from needs --to") : QStringLiteral("--to needs --from");
+    if (from.isValid()) {
+        if (from > to)
+            return QStringLiteral("--from %1 is after --to %2")
+                .arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate));
+        AOptions.Filter = DatesFilter(from, to);
+    }
+    if (AOptions.Path.isEmpty())
+        return QStringLiteral("no catalog given");
+    return QString();
 }
 
 } // namespace
@@ -384,38 +548,13 @@ int main(int argc, char *argv[])
     // Fixed texts, so two runs can be compared line by line.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
-    int runs = 7;
-    int filterYear = 0;
-    bool dump = false;
-    bool detail = false;
-    QString path;
-    const QStringList args = app.arguments();
-    for (int i = 1; i < args.size(); ++i) {
-        if (args[i] == QLatin1String("--dump")) {
-            dump = true;
-        } else if (args[i] == QLatin1String("--detail")) {
-            detail = true;
-        } else if (args[i] == QLatin1String("--year") && i + 1 < args.size()) {
-            bool ok = false;
-            filterYear = args[++i].toInt(&ok);
-            if (!ok || filterYear < 1)
-                return Usage();
-        } else if (args[i] == QLatin1String("--runs") && i + 1 < args.size()) {
-            bool ok = false;
-            runs = args[++i].toInt(&ok);
-            if (!ok || runs < 1)
-                return Usage();
-        } else if (args[i].startsWith(u'-') || !path.isEmpty()) {
-            return Usage();
-        } else {
-            path = args[i];
-        }
-    }
-    if (path.isEmpty())
-        return Usage();
+    TOptions options;
+    const QString problem = ParseArguments(app.arguments(), options);
+    if (!problem.isEmpty())
+        return Usage(problem);
 
     try {
-        return Run(path, runs, dump, detail, filterYear);
+        return Run(options.Path, options.Runs, options.Dump, options.Detail, options.Filter);
     } catch (const std::exception &e) {
         // A damaged catalog fails in a statement: say so and fail the run.
         const auto *lite = dynamic_cast<const ELiteError *>(&e);
