@@ -75,6 +75,15 @@ void FillSmallCatalog(FixtureCatalog &ACatalog, const QString &ACameraName = QSt
                             .Captured(QStringLiteral("2021-09-03T08:00:00")));
 }
 
+// One photo a month from January 2015 on: sixty months make three pages of
+// photo volumes.
+void AddOnePhotoAMonth(FixtureCatalog &ACatalog, int ACamera, int AMonths)
+{
+    for (int m = 0; m < AMonths; ++m)
+        AddPhotos(ACatalog, PhotoBatch().Count(1).Camera(ACamera).Captured(
+                                QDate(2015, 1, 15).addMonths(m).toString(Qt::ISODate) + QStringLiteral("T10:00:00")));
+}
+
 class HtmlReportTest : public ::testing::Test
 {
 protected:
@@ -502,9 +511,7 @@ TEST_F(HtmlReportTest, BetweenThePhotoVolumePagesTheWindowAnswersButKeepsTheCata
 {
     FixtureCatalog catalog;
     const int camera = catalog.AddCamera(QStringLiteral("Alpha"));
-    for (int m = 0; m < 60; ++m)
-        AddPhotos(catalog, PhotoBatch().Count(1).Camera(camera).Captured(
-                               QDate(2015, 1, 15).addMonths(m).toString(Qt::ISODate) + QStringLiteral("T10:00:00")));
+    AddOnePhotoAMonth(catalog, camera, 60);
     Open(catalog);
     TfrmTSRMain &w = Window();
     ASSERT_EQ(w.cboVolumePage->count(), 3);
@@ -668,9 +675,7 @@ TEST_F(HtmlReportTest, TheUsersOwnFilesWithImageNamesAreAskedAbout)
     FillSmallCatalog(catalog);
     // Sixty months more: the photo volumes in three pages, file-volume-1 to 3.
     const int camera = catalog.AddCamera(QStringLiteral("Gamma"));
-    for (int m = 0; m < 60; ++m)
-        AddPhotos(catalog, PhotoBatch().Count(1).Camera(camera).Captured(
-                               QDate(2015, 1, 15).addMonths(m).toString(Qt::ISODate) + QStringLiteral("T10:00:00")));
+    AddOnePhotoAMonth(catalog, camera, 60);
     Open(catalog);
     TfrmTSRMain &w = Window();
     ASSERT_EQ(w.cboVolumePage->count(), 3);

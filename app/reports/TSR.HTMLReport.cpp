@@ -100,8 +100,9 @@ TTSRHTMLReportImages TTSRHTMLReport::Images(const TLrDatabase &ADatabase, const 
     if (AOptions.IncludeSection[static_cast<int>(TTSRHTMLSection::FileFormatList)]) {
         if (AVolumePages == 1)
             images.Volumes << QStringLiteral("file-volume.") + AExtension;
-        for (int p = 1; AVolumePages > 1 && p <= AVolumePages; ++p)
-            images.Volumes << QStringLiteral("file-volume-%1.").arg(p) + AExtension;
+        else
+            for (int p = 1; p <= AVolumePages; ++p)
+                images.Volumes << QStringLiteral("file-volume-%1.").arg(p) + AExtension;
     }
     return images;
 }
@@ -223,8 +224,9 @@ QString TTSRHTMLReport::Build(TLrDatabase &ADatabase, const TTSRHTMLReportOption
     // The photo volumes belong to the file-format section and exist only as images.
     if (formatIncluded) {
         if (AOptions.ChartInclude) {
-            const QStringList images =
-                AImages.Volumes.isEmpty() || !AHooks.VolumeImages ? QStringList() : AHooks.VolumeImages(AImages.Volumes);
+            const QStringList images = AImages.Volumes.isEmpty() || !AHooks.VolumeImages
+                                           ? QStringList()
+                                           : AHooks.VolumeImages(AImages.Volumes);
             if (images.isEmpty()) {
                 page.Line(QStringLiteral("No Results"));
             } else {
