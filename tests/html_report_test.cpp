@@ -5,6 +5,7 @@
 #include "TSR.Animations.h"
 #include "TSR.App.h"
 #include "TSR.Charts.h"
+#include "TSR.Controls.h"
 #include "TSR.HTMLReport.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
@@ -24,6 +25,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -71,6 +73,15 @@ void FillSmallCatalog(FixtureCatalog &ACatalog, const QString &ACameraName = QSt
                             .Rating(0).Format(QStringLiteral("JPG")).Captured(QStringLiteral("2021-07-02T08:00:00")));
     AddPhotos(ACatalog, PhotoBatch().Count(1).Camera(beta).Iso(200).Aperture(5.0).FocalLength(35.0)
                             .Captured(QStringLiteral("2021-09-03T08:00:00")));
+}
+
+// One photo a month from January 2015 on: sixty months make three pages of
+// photo volumes.
+void AddOnePhotoAMonth(FixtureCatalog &ACatalog, int ACamera, int AMonths)
+{
+    for (int m = 0; m < AMonths; ++m)
+        AddPhotos(ACatalog, PhotoBatch().Count(1).Camera(ACamera).Captured(
+                                QDate(2015, 1, 15).addMonths(m).toString(Qt::ISODate) + QStringLiteral("T10:00:00")));
 }
 
 class HtmlReportTest : public ::testing::Test
@@ -500,9 +511,7 @@ TEST_F(HtmlReportTest, BetweenThePhotoVolumePagesTheWindowAnswersButKeepsTheCata
 {
     FixtureCatalog catalog;
     const int camera = catalog.AddCamera(QStringLiteral("Alpha"));
-    for (int m = 0; m < 60; ++m)
-        AddPhotos(catalog, PhotoBatch().Count(1).Camera(camera).Captured(
-                               QDate(2015, 1, 15).addMonths(m).toString(Qt::ISODate) + QStringLiteral("T10:00:00")));
+    AddOnePhotoAMonth(catalog, camera, 60);
     Open(catalog);
     TfrmTSRMain &w = Window();
     ASSERT_EQ(w.cboVolumePage->count(), 3);
@@ -559,6 +568,159 @@ TEST_F(HtmlReportTest, ASecondRunReplacesThePageAndTheImages)
         if (name != "report.html") {
             EXPECT_FALSE(QImage(out.filePath(name)).isNull()) << name.toStdString();
         }
+    }
+}
+
+namespace {
+
+// The bytes of every file of |AFolder| by name.
+QMap<QString, QByteArray> FolderBytes(const QString &AFolder)
+{
+    QMap<QString, QByteArray> bytes;
+    for (const QString &name : QDir(AFolder).entryList(QDir::Files)) {
+        QFile file(AFolder + QLatin1Char('/') + name);
+        bytes[name] = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    return bytes;
+}
+
+QString ReplaceQuestion(const QString &ANames, bool AOne, const QString &AFolder)
+{
+    return "The report's chart images are written into its folder, which already holds " + ANames +
+           (AOne ? ". Replace it?" : ". Replace them?") + "\n\n" + AFolder + "/";
+}
+
+} // namespace
+
+// A report for 2023 and then one for 2024 saved in the same folder: the
+// second asks before it replaces 2023's chart images; No writes nothing,
+// Yes replaces them. Going back to 2023.html (a file that exists, its
+// overwrite confirmed in the save dialog) asks nothing more.
+TEST_F(HtmlReportTest, ASecondReportInTheSameFolderAsksBeforeReplacingTheImages)
+{
+    FixtureCatalog catalog;
+    FillSmallCatalog(catalog);
+    Open(catalog);
+    TfrmTSRMain &w = Window();
+    w.chkHTMLOpenDefaultBrowser->setChecked(false);
+    const auto report = [&](const QString &AName) {
+        h.Fakes.Files.SaveAnswers = {out.filePath(AName)};
+        w.btnHTMLOutputFileBrowse->click();
+        ASSERT_EQ(w.txtHTMLOutputFilename->text(), out.filePath(AName));
+        w.btnHTMLReport->click();
+    };
+    report("2023.html");
+    ASSERT_TRUE(h.Fakes.Messages.Shown.isEmpty()) << "an empty folder: nothing to ask";
+    QMap<QString, QByteArray> of2023 = FolderBytes(out.path());
+    of2023.remove("2023.html");
+    ASSERT_EQ(of2023.size(), 7);
+
+    // Another chart background, so that 2024's images differ from 2023's.
+    w.ccbHTMLChartBkgColor->SetColor(0xFFFFFFE0);
+    const int logCount = App->Log()->Count();
+    h.Fakes.Messages.Answers = {mrNo};
+    report("2024.html");
+    ASSERT_EQ(h.Fakes.Messages.Shown.size(), 2);
+    EXPECT_EQ(h.Fakes.Messages.Shown[0].DialogType, TMsgDlgType::mtConfirmation);
+    EXPECT_EQ(h.Fakes.Messages.Shown[0].Text, ReplaceQuestion("camera-details.jpg and 6 more chart images", false,
+                                                               out.path()));
+    EXPECT_EQ(h.Fakes.Messages.Shown[1].DialogType, TMsgDlgType::mtInformation);
+    EXPECT_EQ(h.Fakes.Messages.Shown[1].Text,
+              "The report was not written, and the files already in its folder were kept.\n\n" +
+                  out.filePath("2024.html"));
+    EXPECT_FALSE(QFileInfo::exists(out.filePath("2024.html")));
+    QMap<QString, QByteArray> now = FolderBytes(out.path());
+    now.remove("2023.html");
+    EXPECT_TRUE(now == of2023) << "2023's images byte for byte, and no other file";
+    QStringList log;
+    for (int i = logCount; i < App->Log()->Count(); ++i)
+        log << App->Log()->GetItem(i)->Title() + "|" + App->Log()->GetItem(i)->Description();
+    EXPECT_TRUE(log.contains("btnHTMLReportClick|Not written: the files already in its folder were kept"))
+        << log.join("\n").toStdString();
+    EXPECT_TRUE(w.layHTMLExporting->isHidden());
+    EXPECT_TRUE(w.layHTMLReportContent->isEnabled());
+
+    h.Fakes.Messages.Answers = {mrYes};
+    w.btnHTMLReport->click();
+    ASSERT_EQ(h.Fakes.Messages.Shown.size(), 3) << "the same question, and nothing after Yes";
+    EXPECT_EQ(h.Fakes.Messages.Shown[2].Text, h.Fakes.Messages.Shown[0].Text);
+    EXPECT_TRUE(Page("2024.html").contains("<img src=\"camera-details.jpg\">"));
+    QMap<QString, QByteArray> of2024 = FolderBytes(out.path());
+    of2024.remove("2023.html");
+    of2024.remove("2024.html");
+    ASSERT_EQ(of2024.keys(), of2023.keys());
+    for (const QString &name : of2024.keys()) {
+        EXPECT_NE(of2024[name], of2023[name]) << name.toStdString() << " is 2024's";
+        EXPECT_FALSE(QImage(out.filePath(name)).isNull()) << name.toStdString();
+    }
+
+    // Each report written again: its page is there, nothing is asked.
+    report("2024.html");
+    w.ccbHTMLChartBkgColor->SetColor(0xFFFFFFFF);
+    report("2023.html");
+    EXPECT_EQ(h.Fakes.Messages.Shown.size(), 3);
+    now = FolderBytes(out.path());
+    now.remove("2023.html");
+    now.remove("2024.html");
+    EXPECT_TRUE(now == of2023) << "2023's images again";
+    EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+}
+
+// Files of the user's own that carry the name of a chart image the report is
+// about to write: one question that names the first in the page's order and
+// counts the rest; files of names the report does not write are not asked about.
+TEST_F(HtmlReportTest, TheUsersOwnFilesWithImageNamesAreAskedAbout)
+{
+    FixtureCatalog catalog;
+    FillSmallCatalog(catalog);
+    // Sixty months more: the photo volumes in three pages, file-volume-1 to 3.
+    const int camera = catalog.AddCamera(QStringLiteral("Gamma"));
+    AddOnePhotoAMonth(catalog, camera, 60);
+    Open(catalog);
+    TfrmTSRMain &w = Window();
+    ASSERT_EQ(w.cboVolumePage->count(), 3);
+    const struct {
+        QStringList own;
+        QString names; // empty: no question
+        bool one;
+    } cases[] = {
+        {{"camera-details.jpg"}, "camera-details.jpg", true},
+        {{"file-volume-3.jpg", "camera-iso.jpg"}, "camera-iso.jpg and 1 more chart image", false},
+        // Not written by this report: the volumes are in pages, the format is JPG.
+        {{"file-volume.jpg", "camera-details.png", "report.htm"}, QString(), false},
+    };
+    int n = 0;
+    for (const auto &c : cases) {
+        const QString folder = out.filePath(QString::number(++n));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        for (const QString &name : c.own) {
+            QFile file(folder + "/" + name);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("the user's own " + name.toUtf8());
+        }
+        const QMap<QString, QByteArray> own = FolderBytes(folder);
+        const QString page = QString::number(n) + "/report.html";
+        h.Fakes.Messages.Shown.clear();
+        // The question's default button: No.
+        const bool written = Run(page);
+        if (c.names.isEmpty()) {
+            EXPECT_TRUE(written) << n;
+            EXPECT_TRUE(h.Fakes.Messages.Shown.isEmpty()) << n;
+            for (const QString &name : c.own)
+                EXPECT_EQ(FolderBytes(folder)[name], own[name]) << name.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(written) << n;
+        ASSERT_EQ(h.Fakes.Messages.Shown.size(), 2) << n;
+        EXPECT_EQ(h.Fakes.Messages.Shown[0].Text, ReplaceQuestion(c.names, c.one, folder)) << n;
+        EXPECT_EQ(h.Fakes.Messages.Shown[0].DefaultButton, TMsgDlgBtn::mbNo);
+        EXPECT_TRUE(FolderBytes(folder) == own) << n << ": the user's files alone, as they were";
+
+        h.Fakes.Messages.Answers = {mrYes};
+        EXPECT_TRUE(Run(page)) << n;
+        for (const QString &name : c.own)
+            EXPECT_FALSE(QImage(folder + "/" + name).isNull()) << name.toStdString() << " is the chart image now";
+        EXPECT_TRUE(QFileInfo::exists(folder + "/file-volume-1.jpg"));
     }
 }
 

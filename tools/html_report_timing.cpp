@@ -9,7 +9,10 @@
 // pauses, how often the progress bar was painted meanwhile and the longest
 // time the event loop was blocked (a 10 ms timer's worst lateness). Exit status 0
 // only when the report was written. Runs in a temporary HOME; use a display
-// (xvfb-run) or QT_QPA_PLATFORM=offscreen.
+// (xvfb-run) or QT_QPA_PLATFORM=offscreen. When OUT.html does not exist yet and
+// its folder already holds files with the names of the chart images, the
+// report's question whether to replace them is printed and answered No:
+// nothing is written and the exit status is 1. Give it a folder of its own.
 #include "PlatformServices.h"
 #include "TSR.App.h"
 #include "TSR.LRDatabase.h"
@@ -39,14 +42,16 @@ public:
     bool OpenUrl(const QUrl &) override { return true; }
 };
 
-// Messages go to the error stream instead of a box that would wait for a click.
+// Messages go to the error stream instead of a box that would wait for a
+// click; a question is answered No, so no file of the user's is replaced.
 class TPrintedMessages : public MessageDialog
 {
 public:
     int Show(const TMessageDialogRequest &ARequest) override
     {
-        std::fprintf(stderr, "%s\n", qPrintable(ARequest.Text));
-        return mrOk;
+        const bool question = ARequest.Buttons.contains(TMsgDlgBtn::mbNo);
+        std::fprintf(stderr, "%s%s\n", qPrintable(ARequest.Text), question ? "\n(answered No)" : "");
+        return question ? mrNo : mrOk;
     }
 };
 

@@ -52,6 +52,35 @@ void Pause(int AMilliseconds)
 
 const char *const kImageError = "<!-- Error:";
 
+// Whether the report may write its chart images |ANames| into |AFolder|.
+// Files of those names there belong to another report or to the user, so
+// they are replaced only when the user agrees; not asked when the page
+// itself was there before (the same report written again, its replacement
+// confirmed when the file was chosen). Files the writer refuses anyway (a
+// folder, the open catalog) are not asked about: they are not replaced.
+bool ImagesMayBeReplaced(const QString &AOutput, const QString &AFolder, const QStringList &ANames)
+{
+    if (QFileInfo::exists(AOutput))
+        return true;
+    QStringList present;
+    for (const QString &name : ANames)
+        if (QFileInfo(AFolder + name).isFile() && TzebProtectedFiles::CheckWriteTarget(AFolder + name))
+            present << name;
+    if (present.isEmpty())
+        return true;
+    const qsizetype more = present.size() - 1;
+    QString names = present.first();
+    if (more == 1)
+        names += QStringLiteral(" and 1 more chart image");
+    else if (more > 1)
+        names += QStringLiteral(" and %1 more chart images").arg(more);
+    const QString question = QStringLiteral("The report's chart images are written into its folder, which already "
+                                            "holds ") +
+                             names + (more == 0 ? QStringLiteral(". Replace it?") : QStringLiteral(". Replace them?")) +
+                             QStringLiteral("\n\n") + AFolder;
+    return TZEBDialog::ShowMessageConfirmYesNo(question) == mrYes;
+}
+
 } // namespace
 
 void TfrmTSRMain::CenterHTMLExportOverlay()
@@ -88,6 +117,42 @@ bool TfrmTSRMain::btnHTMLReportClick()
         return false;
     }
     const QString extension = cboChartFormat->currentText().toLower();
+    const QString folder = FolderWithSeparator(output);
+
+    TTSRHTMLReportOptions options;
+    const QCheckBox *sections[HTMLSectionCount] = {chkHTMLReportIncludeCameraList, chkHTMLReportIncludeISOList,
+                                                   chkHTMLReportIncludeLensList,   chkHTMLReportIncludeApertureList,
+                                                   chkHTMLReportIncludeFocalList,  chkHTMLReportIncludeFormatList};
+    for (int k = 0; k < HTMLSectionCount; ++k)
+        options.IncludeSection[k] = sections[k]->isChecked();
+    options.ByName = cboHTMLReportSortOrder->currentIndex() == 0;
+    options.Ascending = cboHTMLReportSortDirection->currentIndex() == 0;
+    options.ListNumbers = chkHTMLListNumbering->isChecked();
+    options.Percent = percent;
+    options.ChartInclude = chkHTMLChartInclude->isChecked();
+    options.PageColor = ccbHTMLPageColor->Color();
+    options.PageTextColor = ccbHTMLPageTextColor->Color();
+    options.PageHeaderColor = ccbHTMLPageHeaderColor->Color();
+    options.SpanCountText = cboFilterTimeSpanCount->currentText();
+    options.SpanUnitText = cboFilterTimeSpanType->currentText();
+    options.AppNameShort = App->AppNameShort();
+    options.VersionString = App->VersionString();
+
+    // Every image file is named here, before anything is written, so that
+    // files already there under those names are asked about first.
+    const int volumePages = chtPhotoVolumes->PointCount() == 0 ? 0
+                            : cboVolumePage->isHidden()      ? 1
+                                                             : cboVolumePage->count();
+    const TTSRHTMLReportImages images = TTSRHTMLReport::Images(*FLrDatabase, options, extension, volumePages);
+    if (!ImagesMayBeReplaced(output, folder, images.All())) {
+        TZEBDialog::ShowMessageInfo(QStringLiteral("The report was not written, and the files already in its "
+                                                   "folder were kept.\n\n") +
+                                    output);
+        Log(TLogEntryType::letInfo, QStringLiteral("Not written: the files already in its folder were kept"),
+            QString(), output);
+        Log(TLogEntryType::letInfo, QStringLiteral("Finish"));
+        return false;
+    }
 
     // The overlay over a disabled page; the filter bar waits with it, so that
     // its controls never show another filter than the lists being written.
@@ -105,30 +170,10 @@ bool TfrmTSRMain::btnHTMLReportClick()
     QCoreApplication::processEvents();
     Pause(500);
 
-    const QString folder = FolderWithSeparator(output);
     QStringList failedImages;
     QString error;
     bool written = false;
     try {
-        TTSRHTMLReportOptions options;
-        const QCheckBox *sections[HTMLSectionCount] = {chkHTMLReportIncludeCameraList, chkHTMLReportIncludeISOList,
-                                                       chkHTMLReportIncludeLensList,   chkHTMLReportIncludeApertureList,
-                                                       chkHTMLReportIncludeFocalList,  chkHTMLReportIncludeFormatList};
-        for (int k = 0; k < HTMLSectionCount; ++k)
-            options.IncludeSection[k] = sections[k]->isChecked();
-        options.ByName = cboHTMLReportSortOrder->currentIndex() == 0;
-        options.Ascending = cboHTMLReportSortDirection->currentIndex() == 0;
-        options.ListNumbers = chkHTMLListNumbering->isChecked();
-        options.Percent = percent;
-        options.ChartInclude = chkHTMLChartInclude->isChecked();
-        options.PageColor = ccbHTMLPageColor->Color();
-        options.PageTextColor = ccbHTMLPageTextColor->Color();
-        options.PageHeaderColor = ccbHTMLPageHeaderColor->Color();
-        options.SpanCountText = cboFilterTimeSpanCount->currentText();
-        options.SpanUnitText = cboFilterTimeSpanType->currentText();
-        options.AppNameShort = App->AppNameShort();
-        options.VersionString = App->VersionString();
-
         const auto saveChart = [&](QWidget *AChart, const QString &AFileName) {
             QString reason;
             const QString paragraph = FChartMan->SaveChartFile(
@@ -142,16 +187,13 @@ bool TfrmTSRMain::btnHTMLReportClick()
         QWidget *const charts[HTMLSectionCount] = {chtCameraUsage,   chtISOUsage,         chtLensUsage,
                                                    chtApertureUsage, chtFocalLengthUsage, chtFileFormatUsage};
         TTSRHTMLReportHooks hooks;
-        hooks.ChartImage = [&](TTSRHTMLSection ASection) {
-            return saveChart(charts[static_cast<int>(ASection)],
-                             folder + TTSRHTMLReport::ImageStem(ASection) + extension);
+        hooks.ChartImage = [&](TTSRHTMLSection ASection, const QString &AName) {
+            return saveChart(charts[static_cast<int>(ASection)], folder + AName);
         };
-        hooks.VolumeImages = [&] {
+        hooks.VolumeImages = [&](const QStringList &ANames) {
             QStringList paragraphs;
-            if (chtPhotoVolumes->PointCount() == 0)
-                return paragraphs;
-            if (cboVolumePage->isHidden()) {
-                paragraphs << saveChart(chtPhotoVolumes, folder + QStringLiteral("file-volume.") + extension);
+            if (volumePages == 1) {
+                paragraphs << saveChart(chtPhotoVolumes, folder + ANames.value(0));
                 return paragraphs;
             }
             // One image per page; the page shown before comes back whatever happens.
@@ -166,11 +208,9 @@ bool TfrmTSRMain::btnHTMLReportClick()
                 }
             } restore{this, shown};
             cboVolumePage->setVisible(false);
-            const int pages = cboVolumePage->count();
-            for (int p = 0; p < pages; ++p) {
+            for (int p = 0; p < ANames.size(); ++p) {
                 ShowPhotoVolumePage(chtPhotoVolumes, p);
-                paragraphs << saveChart(chtPhotoVolumes, folder + QStringLiteral("file-volume-") +
-                                                             QString::number(p + 1) + QLatin1Char('.') + extension);
+                paragraphs << saveChart(chtPhotoVolumes, folder + ANames[p]);
                 // Many pages take a while: the window paints between them.
                 QCoreApplication::processEvents();
             }
@@ -181,7 +221,7 @@ bool TfrmTSRMain::btnHTMLReportClick()
             QCoreApplication::processEvents();
         };
 
-        const QString page = TTSRHTMLReport::Build(*FLrDatabase, options,
+        const QString page = TTSRHTMLReport::Build(*FLrDatabase, options, images,
                                                    DateTimeToLocaleText(TPlatform::SystemClock().Now()), QLocale(),
                                                    hooks);
         QString reason;

@@ -79,13 +79,37 @@ QString TTSRHTMLReport::Escape(const QString &AText)
     return AText.toHtmlEscaped();
 }
 
-QString TTSRHTMLReport::ImageStem(TTSRHTMLSection ASection)
+QStringList TTSRHTMLReportImages::All() const
 {
-    return QString::fromLatin1(kImageStems[static_cast<int>(ASection)]);
+    QStringList names;
+    for (const QString &name : Section)
+        if (!name.isEmpty())
+            names << name;
+    return names + Volumes;
+}
+
+TTSRHTMLReportImages TTSRHTMLReport::Images(const TLrDatabase &ADatabase, const TTSRHTMLReportOptions &AOptions,
+                                            const QString &AExtension, int AVolumePages)
+{
+    TTSRHTMLReportImages images;
+    if (!AOptions.ChartInclude)
+        return images;
+    for (int k = 0; k < HTMLSectionCount; ++k)
+        if (AOptions.IncludeSection[k] && !(ADatabase.*ReportListSections[static_cast<size_t>(k)].List).empty())
+            images.Section[k] = QString::fromLatin1(kImageStems[k]) + AExtension;
+    if (AOptions.IncludeSection[static_cast<int>(TTSRHTMLSection::FileFormatList)]) {
+        if (AVolumePages == 1)
+            images.Volumes << QStringLiteral("file-volume.") + AExtension;
+        else
+            for (int p = 1; p <= AVolumePages; ++p)
+                images.Volumes << QStringLiteral("file-volume-%1.").arg(p) + AExtension;
+    }
+    return images;
 }
 
 QString TTSRHTMLReport::Build(TLrDatabase &ADatabase, const TTSRHTMLReportOptions &AOptions,
-                              const QString &ANowText, const QLocale &ALocale, const TTSRHTMLReportHooks &AHooks)
+                              const TTSRHTMLReportImages &AImages, const QString &ANowText, const QLocale &ALocale,
+                              const TTSRHTMLReportHooks &AHooks)
 {
     const qint64 total = ADatabase.FileFormatTotal;
     const auto progress = [&](int AValue) {
@@ -182,8 +206,8 @@ QString TTSRHTMLReport::Build(TLrDatabase &ADatabase, const TTSRHTMLReportOption
             if (list.empty()) {
                 page.Line(QStringLiteral("No Results"));
             } else {
-                if (AOptions.ChartInclude && AHooks.ChartImage)
-                    page.Line(AHooks.ChartImage(static_cast<TTSRHTMLSection>(k)));
+                if (!AImages.Section[k].isEmpty() && AHooks.ChartImage)
+                    page.Line(AHooks.ChartImage(static_cast<TTSRHTMLSection>(k), AImages.Section[k]));
                 QList<QPair<QString, QString>> rows;
                 int n = 0;
                 for (const auto &item : list)
@@ -199,8 +223,10 @@ QString TTSRHTMLReport::Build(TLrDatabase &ADatabase, const TTSRHTMLReportOption
 
     // The photo volumes belong to the file-format section and exist only as images.
     if (formatIncluded) {
-        if (AOptions.ChartInclude && AHooks.VolumeImages) {
-            const QStringList images = AHooks.VolumeImages();
+        if (AOptions.ChartInclude) {
+            const QStringList images = AImages.Volumes.isEmpty() || !AHooks.VolumeImages
+                                           ? QStringList()
+                                           : AHooks.VolumeImages(AImages.Volumes);
             if (images.isEmpty()) {
                 page.Line(QStringLiteral("No Results"));
             } else {

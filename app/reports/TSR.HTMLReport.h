@@ -36,13 +36,24 @@ struct TTSRHTMLReportOptions
     QString VersionString;
 };
 
+// The chart image files of one report, by name without folder, decided
+// before anything is written: the page refers to these and the hooks write
+// exactly these.
+struct TTSRHTMLReportImages
+{
+    QString Section[HTMLSectionCount]; // empty: the section shows no image
+    QStringList Volumes;               // the photo-volume images in page order
+    // Every name, in the order the page shows them.
+    QStringList All() const;
+};
+
 struct TTSRHTMLReportHooks
 {
-    // Writes the chart image of a section and returns its paragraph.
-    std::function<QString(TTSRHTMLSection)> ChartImage;
-    // Writes the photo-volume images and returns their paragraphs in order;
-    // none when the chart holds no points.
-    std::function<QStringList()> VolumeImages;
+    // Writes the chart image of a section to the named file and returns its paragraph.
+    std::function<QString(TTSRHTMLSection, const QString &)> ChartImage;
+    // Writes the named photo-volume images, one per page in order, and
+    // returns their paragraphs in the same order.
+    std::function<QStringList(const QStringList &)> VolumeImages;
     // The progress from 0 to HTMLProgressMax, after each step of the page.
     std::function<void(int)> Progress;
 };
@@ -53,14 +64,21 @@ class TTSRHTMLReport
 public:
     TTSRHTMLReport() = delete;
 
-    // The whole page, every line ended by a line feed. Sorts the catalog's
-    // lists in place, as asked.
-    static QString Build(TLrDatabase &ADatabase, const TTSRHTMLReportOptions &AOptions, const QString &ANowText,
-                         const QLocale &ALocale, const TTSRHTMLReportHooks &AHooks);
+    // The whole page, every line ended by a line feed, with the images of
+    // |AImages|. Sorts the catalog's lists in place, as asked.
+    static QString Build(TLrDatabase &ADatabase, const TTSRHTMLReportOptions &AOptions,
+                         const TTSRHTMLReportImages &AImages, const QString &ANowText, const QLocale &ALocale,
+                         const TTSRHTMLReportHooks &AHooks);
+
+    // The images a report with |AOptions| writes for the catalog as it is:
+    // one per included section that has items, and the photo volumes with
+    // the file-format section. |AVolumePages| tells how the photo-volume
+    // chart is shown: 0 it holds no points, 1 whole ("file-volume.jpg"),
+    // more in that many pages ("file-volume-1.jpg" and on). |AExtension| is
+    // "jpg", "png" or "gif".
+    static TTSRHTMLReportImages Images(const TLrDatabase &ADatabase, const TTSRHTMLReportOptions &AOptions,
+                                       const QString &AExtension, int AVolumePages);
 
     // "&", "<", ">" and the double quote as entities: catalog text is data.
     static QString Escape(const QString &AText);
-
-    // The file stem of a section's chart image ("camera-details.").
-    static QString ImageStem(TTSRHTMLSection ASection);
 };
