@@ -27,28 +27,39 @@ const QString kImagesJoin = QStringLiteral(
     "AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = "
     "AgInternedExifLens.id_local ");
 
-// Whether a capture-time text carries a date a person can read: a real calendar
-// date in front, then nothing, the time ('T') or a blank. Never NULL, so that
-// NOT of it holds for a photo without a capture time.
+// Whether a capture time carries a date a person can read: its first ten
+// characters are a real calendar date (date() gives them back; it would move
+// 30 February to March). NULL when the capture time is NULL or no date at all,
+// which a WHERE or CASE takes as false.
 QString ReadableCaptureTime(const QString &ACaptureTime)
 {
     const QString head = QStringLiteral("substr(") + ACaptureTime + QStringLiteral(",1,10)");
-    return QStringLiteral("(") + ACaptureTime + QStringLiteral(" IS NOT NULL AND ") + head +
-           QStringLiteral(" IS date(") + head + QStringLiteral(") AND substr(") + ACaptureTime +
-           QStringLiteral(",11,1) IN ('','T',' '))");
+    return QStringLiteral("(") + head + QStringLiteral(" = date(") + head + QStringLiteral("))");
 }
 
-// The date of the EXIF columns as year-month-day text, NULL unless they make a
-// real date: printf rounds stored fractions, date() must give the text back
-// (it would move 30 February to March), and the year must be a stored number
-// of 1 or more, so that a range on the bare year column finds every such photo.
+// The EXIF columns as year-month-day text; printf rounds stored fractions and
+// writes NULL as 0.
+QString ExifDateText()
+{
+    return QStringLiteral(
+        R"SQL(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))SQL");
+}
+
+// Whether that text is a real date: date() must give it back (it would move 30
+// February to March), and the year must be a stored number of 1 or more, so
+// that a range on the bare year column finds every such photo.
+QString ExifDateIsReal(const QString &AText)
+{
+    return QStringLiteral("typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(") + AText +
+           QStringLiteral(") = ") + AText + QStringLiteral(" AND ") + AText + QStringLiteral(" >= '0001'");
+}
+
+// The date of the EXIF columns as year-month-day text, NULL unless they make a real date.
 QString ExifDate()
 {
-    const QString text = QStringLiteral(
-        R"SQL(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))SQL");
-    return QStringLiteral("(CASE WHEN typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(") +
-           text + QStringLiteral(") IS ") + text + QStringLiteral(" AND ") + text +
-           QStringLiteral(" >= '0001' THEN ") + text + QStringLiteral(" END)");
+    const QString text = ExifDateText();
+    return QStringLiteral("(CASE WHEN ") + ExifDateIsReal(text) + QStringLiteral(" THEN ") + text +
+           QStringLiteral(" END)");
 }
 
 // A date as year-month-day text with a four-digit year, so that texts order
@@ -71,16 +82,23 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
 {
     const QString first = QLatin1Char('\'') + SpanDateText(AFirst) + QLatin1Char('\'');
     const QString last = QLatin1Char('\'') + SpanDateText(ALast) + QLatin1Char('\'');
+    // Below the day after the last; after 9999-12-31 below ':', which follows
+    // every digit a date can begin with.
+    const QString end = ALast < QDate(9999, 12, 31)
+                            ? QLatin1Char('\'') + SpanDateText(ALast.addDays(1)) + QLatin1Char('\'')
+                            : QStringLiteral("':'");
+    const QString exifText = ExifDateText();
     return QStringLiteral("(SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
-           QStringLiteral(" AND captureTime < ") + last + QStringLiteral(" || char(127) AND ") +
+           QStringLiteral(" AND captureTime < ") + end + QStringLiteral(" AND ") +
            ReadableCaptureTime(QStringLiteral("captureTime")) +
            QStringLiteral(" UNION ALL SELECT Adobe_images.id_local FROM AgHarvestedExifMetadata INNER JOIN "
                           "Adobe_images ON Adobe_images.id_local = AgHarvestedExifMetadata.image WHERE "
                           "AgHarvestedExifMetadata.dateYear BETWEEN ") +
            QString::number(AFirst.year() - 0.5, 'f', 1) + QStringLiteral(" AND ") +
-           QString::number(ALast.year() + 0.5, 'f', 1) + QStringLiteral(" AND ") + ExifDate() +
-           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND NOT ") +
-           ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) + QLatin1Char(')');
+           QString::number(ALast.year() + 0.5, 'f', 1) + QStringLiteral(" AND ") + exifText +
+           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND ") +
+           ExifDateIsReal(exifText) + QStringLiteral(" AND ") +
+           ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) + QStringLiteral(" IS NOT 1)");
 }
 
 // Without a time condition the statements over the EXIF table still take only

@@ -252,7 +252,7 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
     QStringList times = {"2021-03-04T23:30:00-05:00", "2021-03-05T01:00:00+14:00", "2021-03-04T12:00:00",
                          "2021-03-05T00:00:00.999", "2021-04-09T23:00:00-03:00", "2021-04-10T05:00:00+08:00",
                          "2021-04-09T23:59:59.5Z", "2021-04-10T00:00:00", "2021-03-05", "not a time",
-                         "2021-13-45T00:00:00", "2021-03-05x", "2020-12-31T23:00:00-02:00", "2022-01-01T01:00:00+03:00",
+                         "2021-13-45T00:00:00", "2021-03-05x", "2021-04-09\u00e9", "2020-12-31T23:00:00-02:00", "2022-01-01T01:00:00+03:00",
                          "2021:03:05 10:00:00", ""};
     const QDate today = QDate::currentDate();
     for (const QDate day : {today.addDays(-5), today.addMonths(-1), today.addYears(-1), today.addDays(1)})
@@ -347,31 +347,31 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
 
     // The condition written out whole: the span's ends as text with four-digit
     // years (held at 1 and 9999), the capture-time range, the EXIF-year range.
-    const QString readable = "(%1 IS NOT NULL AND substr(%1,1,10) IS date(substr(%1,1,10)) AND substr(%1,11,1) IN "
-                             "('','T',' '))";
+    const QString readable = "(substr(%1,1,10) = date(substr(%1,1,10)))";
     const QString exifText = R"(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))";
-    const QString exifDate = "(CASE WHEN typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(" +
-                             exifText + ") IS " + exifText + " AND " + exifText + " >= '0001' THEN " + exifText +
-                             " END)";
+    const QString exifIsReal = "typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(" + exifText +
+                               ") = " + exifText + " AND " + exifText + " >= '0001'";
     const struct {
         QDate start, end;
-        const char *first, *last, *years;
+        const char *first, *last, *below, *years;
     } spans[] = {
-        {QDate(2021, 3, 5), QDate(2021, 4, 9), "2021-03-05", "2021-04-09", "2020.5 AND 2021.5"},
-        {QDate(987, 1, 2), QDate(987, 1, 2), "0987-01-02", "0987-01-02", "986.5 AND 987.5"},
-        {QDate(2020, 1, 1), QDate(10000, 1, 1), "2020-01-01", "9999-12-31", "2019.5 AND 10000.5"},
+        {QDate(2021, 3, 5), QDate(2021, 4, 9), "2021-03-05", "2021-04-09", "'2021-04-10'", "2020.5 AND 2021.5"},
+        {QDate(2020, 12, 31), QDate(2020, 12, 31), "2020-12-31", "2020-12-31", "'2021-01-01'", "2019.5 AND 2020.5"},
+        {QDate(987, 1, 2), QDate(987, 1, 2), "0987-01-02", "0987-01-02", "'0987-01-03'", "986.5 AND 987.5"},
+        {QDate(2020, 1, 1), QDate(9999, 12, 31), "2020-01-01", "9999-12-31", "':'", "2019.5 AND 9999.5"},
+        {QDate(2020, 1, 1), QDate(10000, 1, 1), "2020-01-01", "9999-12-31", "':'", "2019.5 AND 10000.5"},
     };
     for (const auto &span : spans) {
         const QString first = span.first, last = span.last;
         EXPECT_EQ(TTSRQuery::GetQueryDateParts(Params(TTSRQueryFilterTime::BetweenDates, -1, span.start, span.end),
                                                false, false),
                   "(AgHarvestedExifMetadata.image IN (SELECT id_local FROM Adobe_images WHERE captureTime >= '" +
-                      first + "' AND captureTime < '" + last + "' || char(127) AND " + readable.arg("captureTime") +
+                      first + "' AND captureTime < " + span.below + " AND " + readable.arg("captureTime") +
                       " UNION ALL SELECT Adobe_images.id_local FROM AgHarvestedExifMetadata INNER JOIN Adobe_images "
                       "ON Adobe_images.id_local = AgHarvestedExifMetadata.image WHERE "
                       "AgHarvestedExifMetadata.dateYear BETWEEN " +
-                      span.years + " AND " + exifDate + " BETWEEN '" + first + "' AND '" + last + "' AND NOT " +
-                      readable.arg("Adobe_images.captureTime") + ")) ");
+                      span.years + " AND " + exifText + " BETWEEN '" + first + "' AND '" + last + "' AND " +
+                      exifIsReal + " AND " + readable.arg("Adobe_images.captureTime") + " IS NOT 1)) ");
     }
 
     const struct {
