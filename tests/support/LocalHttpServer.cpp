@@ -101,6 +101,7 @@ void LocalHttpServer::Accept()
                 SendLead(socket);
                 return;
             }
+            socket->write(Lead);
             SendAnswer(socket);
         });
     }

@@ -36,8 +36,8 @@ public:
     // The inode of the listening socket, as /proc shows it.
     quint64 SocketInode() const;
 
-    // When set, sent first after each request head, one byte per
-    // DripInterval (ms), before Answer.
+    // Sent first after each request head, before Answer: one byte per
+    // DripInterval (ms) when there is one.
     QByteArray Lead;
     // Sent after each request head (and Lead), then the connection is
     // closed; empty: the server sends nothing more and keeps the connection.
