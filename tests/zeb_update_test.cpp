@@ -1,5 +1,6 @@
 // The update checker against real HTTP answers from a server on 127.0.0.1.
 #include "LocalHttpServer.h"
+#include "QtPrinters.h"
 #include "ZEB.Update.h"
 
 #include <QDir>
@@ -46,11 +47,11 @@ void Record(TzebUpdate &AUpdate, TOutcome &AOutcome)
     });
 }
 
-// Waits (bounded) for the first finished event, then a little longer so that
-// a second one would show.
-void WaitForFinish(const TOutcome &AOutcome)
+// Waits (bounded, AMilliseconds) for the first finished event, then a little
+// longer so that a second one would show.
+void WaitForFinish(const TOutcome &AOutcome, int AMilliseconds = 20000)
 {
-    ASSERT_TRUE(QTest::qWaitFor([&] { return AOutcome.Events > 0; }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return AOutcome.Events > 0; }, AMilliseconds));
     QTest::qWait(50);
 }
 
@@ -504,6 +505,79 @@ TEST(UpdateCheckProxies, TheCheckGoesThroughAnHttpProxyWithinItsLimits)
             EXPECT_TRUE(server.RequestHeads.isEmpty());
         }
     }
+}
+
+// A server that stops within a line, after bytes that came slower than whole
+// lines would: silence counts from its last byte, whatever libcurl has handed
+// on by then.
+TEST(UpdateCheckAnswers, SilenceCountsFromTheLastByteThatArrived)
+{
+    const QByteArray cutLine = "HTTP/1.1 200 OK\r\nX-Slow: one byte at a time";
+    const struct {
+        const char *name;
+        QByteArray lead;      // sent a byte per 100 ms, then nothing more
+        int transferTimeout;  // ms; 0: the product's own
+        bool proxy;           // through a proxy that passes the bytes on as they come
+        const char *seconds;  // the limit as the messages give it
+    } cases[] = {
+        {"a header line cut off, each byte well within a short limit", cutLine, 1500, false, "1.5"},
+        {"the same through a proxy", cutLine, 1500, true, "1.5"},
+        {"a status line cut off, then the product's limit", "HTTP/1.1 2", 0, false, "30"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LocalHttpServer server;
+        server.Lead = c.lead;
+        server.DripInterval = 100;
+        LocalHttpServer proxy;
+        proxy.ForwardPort = server.Port();
+        std::unique_ptr<TProxyScope> scope;
+        if (c.proxy)
+            scope = std::make_unique<TProxyScope>("http://127.0.0.1:" + QByteArray::number(proxy.Port()), QByteArray());
+        TzebUpdate update;
+        if (c.transferTimeout)
+            update.SetTransferTimeout(c.transferTimeout);
+        TOutcome outcome;
+        Record(update, outcome);
+        update.Check(server.Url(kPath), 1, 0, 5);
+        WaitForFinish(outcome, TzebUpdate::DefaultCheckTimeout + 20000);
+        EXPECT_EQ(outcome.Events, 1);
+        EXPECT_FALSE(outcome.Success);
+        EXPECT_EQ(outcome.Status, QStringLiteral("The update server sent nothing for %1 seconds; the check was stopped.")
+                                      .arg(QLatin1String(c.seconds)));
+        // Every byte of the lead counted: the check stopped after the last.
+        EXPECT_EQ(update.ErrorDetail(),
+                  QStringLiteral("No byte arrived on the connection for %1 s (every byte from the server or a proxy "
+                                 "counts, a line not yet complete included); %2 bytes had arrived.")
+                      .arg(QLatin1String(c.seconds))
+                      .arg(c.lead.size()));
+        EXPECT_EQ(server.Connections, 1);
+        EXPECT_EQ(proxy.Connections, c.proxy ? 1 : 0);
+    }
+}
+
+// The head of a slow server, a byte a second for 40 seconds, is no silence:
+// with the product's limits the whole answer is in before the check's end.
+TEST(UpdateCheckAnswers, AHeadSentAByteASecondIsNoSilence)
+{
+    LocalHttpServer server;
+    // Its status line alone takes longer than the silence limit.
+    server.Lead = "HTTP/1.1 200 OK, sent a byte a second\r\n\r\n";
+    ASSERT_EQ(server.Lead.size(), 41);
+    server.DripInterval = 1000;
+    server.Answer = "[Version]\nMajor=1\nMinor=0\nBuild=6\nDescription=Slow head\n";
+    TzebUpdate update;
+    ASSERT_EQ(update.TransferTimeout(), 30000);
+    ASSERT_EQ(update.CheckTimeout(), 60000);
+    TOutcome outcome;
+    Record(update, outcome);
+    update.Check(server.Url(kPath), 1, 0, 5);
+    WaitForFinish(outcome, TzebUpdate::DefaultCheckTimeout + 20000);
+    EXPECT_EQ(outcome.Events, 1);
+    EXPECT_TRUE(outcome.Success) << outcome.Status.toStdString();
+    EXPECT_EQ(outcome.Status, "Slow head");
+    EXPECT_EQ(outcome.Version, (QList<int>{1, 0, 6}));
+    EXPECT_EQ(update.ReceivedBytes(), server.Lead.size() + server.Answer.size());
 }
 
 // An https address whose server shows a certificate that nothing vouches

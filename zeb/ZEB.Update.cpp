@@ -8,6 +8,7 @@
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,6 +16,7 @@
 #include <cstddef>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -163,12 +165,24 @@ struct TzebUpdateThread::TTransfer
     QByteArray Reason;    // ... and its reason phrase
     int Lengths = 0;      // Content-Length headers of the current answer
     bool HeadEnded = false; // the blank line after the current answer's headers came
-    bool Silent = false;  // nothing arrived for the transfer time-out
+    bool Silent = false;  // no byte arrived for the transfer time-out
     CURLcode Result = CURLE_OK;
     long ResponseCode = 0;
     long ConnectCode = 0; // a proxy's answer to a tunnel request
     TSteadyClock::time_point LastArrival;
-    quint64 KernelReceived = 0;
+    quint64 Arrived = 0;  // bytes the connections received, by the kernel's count
+
+    // The check's open connections (a proxy's included, and each address
+    // tried at once while connecting) with what each had received when last
+    // looked at. libcurl names a transfer's socket only once the transfer
+    // is over; these are opened and closed through the callbacks below, so
+    // a socket number here is never one that has been reused meanwhile.
+    struct TConnection
+    {
+        curl_socket_t Socket;
+        quint64 Received;
+    };
+    std::vector<TConnection> Connections;
 
     ~TTransfer() { Release(); }
 
@@ -194,30 +208,54 @@ struct TzebUpdateThread::TTransfer
             Refusal = AMessage;
     }
 
-    // Bytes reach the check through libcurl's callbacks only once a line or
-    // a piece of body is whole; the connection's own count shows a server
-    // that is still sending, a line at a time or a byte at a time.
-    void NoteKernelArrivals()
+    // Silence is measured on the connections themselves: libcurl hands a
+    // header on only once its line is whole, and its progress counts body
+    // bytes only, so a server sending a byte at a time shows in neither.
+    void NoteArrivals(TConnection &AConnection)
     {
-        curl_socket_t socket = CURL_SOCKET_BAD;
-        if (curl_easy_getinfo(Easy, CURLINFO_ACTIVESOCKET, &socket) != CURLE_OK || socket == CURL_SOCKET_BAD)
-            return;
         tcp_info info{};
         socklen_t size = sizeof info;
-        if (getsockopt(socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
+        if (getsockopt(AConnection.Socket, IPPROTO_TCP, TCP_INFO, &info, &size) != 0 ||
             size < socklen_t(offsetof(tcp_info, tcpi_bytes_received) + sizeof info.tcpi_bytes_received))
             return;
-        if (info.tcpi_bytes_received != KernelReceived) {
-            KernelReceived = info.tcpi_bytes_received;
+        if (info.tcpi_bytes_received != AConnection.Received) {
+            Arrived += info.tcpi_bytes_received - AConnection.Received;
+            AConnection.Received = info.tcpi_bytes_received;
             LastArrival = TSteadyClock::now();
         }
+    }
+
+    void NoteArrivals()
+    {
+        for (TConnection &connection : Connections)
+            NoteArrivals(connection);
+    }
+
+    static curl_socket_t OnOpenSocket(void *AUser, curlsocktype, curl_sockaddr *AAddress)
+    {
+        auto *t = static_cast<TTransfer *>(AUser);
+        const curl_socket_t socket = ::socket(AAddress->family, AAddress->socktype | SOCK_CLOEXEC, AAddress->protocol);
+        if (socket != CURL_SOCKET_BAD)
+            t->Connections.push_back({socket, 0});
+        return socket;
+    }
+
+    static int OnCloseSocket(void *AUser, curl_socket_t ASocket)
+    {
+        auto *t = static_cast<TTransfer *>(AUser);
+        const auto found = std::find_if(t->Connections.begin(), t->Connections.end(),
+                                        [ASocket](const TConnection &AItem) { return AItem.Socket == ASocket; });
+        if (found != t->Connections.end()) {
+            t->NoteArrivals(*found);
+            t->Connections.erase(found);
+        }
+        return ::close(ASocket);
     }
 
     static size_t OnHeader(char *AData, size_t ASize, size_t ACount, void *AUser)
     {
         auto *t = static_cast<TTransfer *>(AUser);
         const size_t size = ASize * ACount;
-        t->LastArrival = TSteadyClock::now();
         t->Received += qint64(size);
         t->HeadBytes += qint64(size);
         if (t->HeadBytes > TzebUpdate::MaxHeadSize) {
@@ -270,7 +308,6 @@ struct TzebUpdateThread::TTransfer
     {
         auto *t = static_cast<TTransfer *>(AUser);
         const size_t size = ASize * ACount;
-        t->LastArrival = TSteadyClock::now();
         t->Received += qint64(size);
         // Never more than the largest answer is kept.
         if (t->Body.size() + qint64(size) > TzebUpdate::MaxAnswerSize) {
@@ -373,6 +410,10 @@ void TzebUpdateThread::Start()
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, long(FCheckTimeout));
     curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(TzebUpdate::MaxAnswerSize));
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, long(TzebUpdate::ReadBufferSize));
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETFUNCTION, &TTransfer::OnOpenSocket);
+    curl_easy_setopt(easy, CURLOPT_OPENSOCKETDATA, t);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETFUNCTION, &TTransfer::OnCloseSocket);
+    curl_easy_setopt(easy, CURLOPT_CLOSESOCKETDATA, t);
     curl_easy_setopt(easy, CURLOPT_HEADERFUNCTION, &TTransfer::OnHeader);
     curl_easy_setopt(easy, CURLOPT_HEADERDATA, t);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &TTransfer::OnBody);
@@ -405,7 +446,7 @@ void TzebUpdateThread::Run()
         }
         if (running == 0)
             break;
-        t->NoteKernelArrivals();
+        t->NoteArrivals();
         const auto quiet = TSteadyClock::now() - t->LastArrival;
         if (quiet >= silence) {
             t->Silent = true;
@@ -444,6 +485,10 @@ void TzebUpdateThread::Conclude()
     if (t->Silent) {
         Fail(QStringLiteral("The update server sent nothing for %1 seconds; the check was stopped.")
                  .arg(seconds(FTransferTimeout)));
+        FErrorDetail = QStringLiteral("No byte arrived on the connection for %1 s (every byte from the server or a "
+                                      "proxy counts, a line not yet complete included); %2 bytes had arrived.")
+                           .arg(seconds(FTransferTimeout))
+                           .arg(t->Arrived);
         return;
     }
     if (t->Result != CURLE_OK) {

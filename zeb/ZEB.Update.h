@@ -42,7 +42,8 @@ using TzebUpdateThreadFinished =
 class TzebUpdate : public QObject
 {
 public:
-    // The longest a transfer may go without receiving anything.
+    // The longest a transfer may go without a byte arriving on its
+    // connection (any byte: a proxy's, a head's, one of an unfinished line).
     static constexpr int DefaultTransferTimeout = 30000; // ms
     // The longest one check may take from its request, however the server
     // sends meanwhile.
@@ -93,8 +94,8 @@ public:
     QString INIForceMessage() const { return FINIForceMessage; }
     TzebUpdateCheckFinished OnFinished() const { return FOnFinished; }
     void SetOnFinished(TzebUpdateCheckFinished AValue) { FOnFinished = std::move(AValue); }
-    // Milliseconds without any data after which a transfer fails; for the
-    // next check started.
+    // Milliseconds without a byte arriving after which a transfer fails; for
+    // the next check started.
     int TransferTimeout() const { return FTransferTimeout; }
     void SetTransferTimeout(int AValue) { FTransferTimeout = AValue; }
     // Milliseconds from the request after which a check fails, whatever
@@ -105,7 +106,8 @@ public:
     // is kept only up to MaxAnswerSize, so no buffer of the check held more.
     qint64 ReceivedBytes() const { return FReceivedBytes; }
     // For the log: the transfer library's own account of the last failure
-    // (empty when the check itself refused the answer).
+    // (empty when the check itself refused the answer), or, after silence,
+    // what was counted.
     QString ErrorDetail() const { return FErrorDetail; }
 
 private:

@@ -97,33 +97,61 @@ void LocalHttpServer::Accept()
                 Forward(socket, buffer.left(end));
                 return;
             }
-            if (Answer.isEmpty())
-                return;
-            socket->write(Answer);
-            if (Fill.isEmpty()) {
-                socket->disconnectFromHost();
+            if (!Lead.isEmpty() && DripInterval > 0) {
+                SendLead(socket);
                 return;
             }
-            auto sent = std::make_shared<qint64>(0);
-            if (DripInterval > 0) {
-                auto *drip = new QTimer(socket);
-                connect(drip, &QTimer::timeout, socket, [this, socket, drip, sent] {
-                    if (socket->state() != QAbstractSocket::ConnectedState || *sent >= FillLimit) {
-                        drip->stop();
-                        socket->disconnectFromHost();
-                        return;
-                    }
-                    socket->write(Fill.mid(*sent % Fill.size(), 1));
-                    ++*sent;
-                    ++FillSent;
-                });
-                drip->start(DripInterval);
-                return;
-            }
-            connect(socket, &QTcpSocket::bytesWritten, socket, [this, socket, sent] { SendFill(socket, *sent); });
-            SendFill(socket, *sent);
+            socket->write(Lead);
+            SendAnswer(socket);
         });
     }
+}
+
+void LocalHttpServer::SendLead(QTcpSocket *ASocket)
+{
+    auto sent = std::make_shared<qsizetype>(0);
+    auto *drip = new QTimer(ASocket);
+    connect(drip, &QTimer::timeout, ASocket, [this, ASocket, drip, sent] {
+        if (ASocket->state() != QAbstractSocket::ConnectedState) {
+            drip->stop();
+            return;
+        }
+        ASocket->write(Lead.mid(*sent, 1));
+        if (++*sent < Lead.size())
+            return;
+        drip->stop();
+        SendAnswer(ASocket);
+    });
+    drip->start(DripInterval);
+}
+
+void LocalHttpServer::SendAnswer(QTcpSocket *ASocket)
+{
+    if (Answer.isEmpty())
+        return;
+    ASocket->write(Answer);
+    if (Fill.isEmpty()) {
+        ASocket->disconnectFromHost();
+        return;
+    }
+    auto sent = std::make_shared<qint64>(0);
+    if (DripInterval > 0) {
+        auto *drip = new QTimer(ASocket);
+        connect(drip, &QTimer::timeout, ASocket, [this, ASocket, drip, sent] {
+            if (ASocket->state() != QAbstractSocket::ConnectedState || *sent >= FillLimit) {
+                drip->stop();
+                ASocket->disconnectFromHost();
+                return;
+            }
+            ASocket->write(Fill.mid(*sent % Fill.size(), 1));
+            ++*sent;
+            ++FillSent;
+        });
+        drip->start(DripInterval);
+        return;
+    }
+    connect(ASocket, &QTcpSocket::bytesWritten, ASocket, [this, ASocket, sent] { SendFill(ASocket, *sent); });
+    SendFill(ASocket, *sent);
 }
 
 void LocalHttpServer::Forward(QTcpSocket *ASocket, const QByteArray &AHead)

@@ -36,8 +36,11 @@ public:
     // The inode of the listening socket, as /proc shows it.
     quint64 SocketInode() const;
 
-    // Sent after each request head, then the connection is closed; empty:
-    // the server never answers.
+    // Sent first after each request head, before Answer: one byte per
+    // DripInterval (ms) when there is one.
+    QByteArray Lead;
+    // Sent after each request head (and Lead), then the connection is
+    // closed; empty: the server sends nothing more and keeps the connection.
     QByteArray Answer;
     // When set, sent after Answer again and again, as fast as the client
     // takes it, until FillLimit bytes of it are out or the client goes; then
@@ -63,6 +66,8 @@ public:
 private:
     QTcpServer *FServer = nullptr;
     void Accept();
+    void SendLead(QTcpSocket *ASocket);
+    void SendAnswer(QTcpSocket *ASocket);
     void SendFill(QTcpSocket *ASocket, qint64 &ASent);
     void Forward(QTcpSocket *ASocket, const QByteArray &AHead);
 };
