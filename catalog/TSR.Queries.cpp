@@ -22,10 +22,15 @@ const QString kCameraAndLensCondition = QStringLiteral(
     "WHERE ((cameraModelRef = AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) ");
 
 const QString kImagesJoin = QStringLiteral(
-    "FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image "
+    "FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image ");
+
+// The camera and lens rows, which only the gear filter reads: a left join on
+// their ids takes no row away and adds none, so it is left out without it.
+const QString kCameraJoin = QStringLiteral(
     "LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = "
-    "AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = "
-    "AgInternedExifLens.id_local ");
+    "AgInternedExifCameraModel.id_local ");
+const QString kLensJoin = QStringLiteral(
+    "LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local ");
 
 // Whether a capture time carries a date a person can read: its first ten
 // characters are a real calendar date (date() gives them back; it would move
@@ -247,10 +252,13 @@ QString TTSRQuery::DateToSQLDate(const QDate &ADate)
            twoDigits(ADate.day());
 }
 
-QString TTSRQuery::PhotoDate()
+QString TTSRQuery::PhotoDate(int ALength)
 {
+    const QString length = QString::number(ALength);
+    const QString exif = ALength == 10 ? ExifDate() : QStringLiteral("substr(") + ExifDate() + QLatin1Char(',') +
+                                                          QStringLiteral("1,") + length + QLatin1Char(')');
     return QStringLiteral("(CASE WHEN ") + ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) +
-           QStringLiteral(" THEN substr(Adobe_images.captureTime,1,10) ELSE ") + ExifDate() +
+           QStringLiteral(" THEN substr(Adobe_images.captureTime,1,") + length + QStringLiteral(") ELSE ") + exif +
            QStringLiteral(" END)");
 }
 
@@ -295,6 +303,11 @@ QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQuer
     const QString time = GetQueryDateParts(AQueryParams, true, false);
     return AFixedCondition + (time.isEmpty() ? kExifOfAPhoto : time) +
            GetGearFilterClause(AMasterCameraList, AMasterLensList);
+}
+
+QString TTSRQuery::ImagesJoin(const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
+{
+    return HasGearFiltering(AMasterCameraList, AMasterLensList) ? kImagesJoin + kCameraJoin + kLensJoin : kImagesJoin;
 }
 
 QString TTSRQuery::CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
@@ -351,7 +364,8 @@ int TTSRQuery::GetCameraSummary(TLiteConnection &AConnection, TLiteQuery &AQuery
                                              QStringLiteral("COUNT(AgInternedExifCameraModel.value)"), AAscending);
     const QString sql =
         QStringLiteral(
-            R"SQL(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local )SQL") +
+            R"SQL(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef )SQL") +
+        (HasLensListFiltering(AMasterLensList) ? kLensJoin : QString()) +
         ExifWhereClause(kCameraCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
         QStringLiteral("GROUP BY Camera ") + orderBy;
     return RunStatement(AQuery, sql);
@@ -423,7 +437,8 @@ int TTSRQuery::GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQ
                                     const TLrListItemList &AMasterLensList)
 {
     PrepareQuery(AConnection, AQuery);
-    const QString sql = QStringLiteral("SELECT Adobe_images.fileFormat, COUNT(fileFormat) ") + kImagesJoin +
+    const QString sql = QStringLiteral("SELECT Adobe_images.fileFormat, COUNT(fileFormat) ") +
+                        ImagesJoin(AMasterCameraList, AMasterLensList) +
                         CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
                         QStringLiteral("GROUP BY Adobe_images.fileFormat ") + QStringLiteral("ORDER BY ") +
                         (AByUsage ? QStringLiteral("COUNT(Adobe_images.fileFormat)")
@@ -442,17 +457,16 @@ int TTSRQuery::GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQ
     // its year-month(-day) text, shown month first; photos without a date make
     // one period with no text, first.
     const bool byDay = VolumeByDay(AQueryParams);
-    const QString key = byDay ? QStringLiteral("PhotoDate") : QStringLiteral("substr(PhotoDate,1,7)");
-    const QString label = byDay ? QStringLiteral("substr(PhotoDate,6,2) || '-' || substr(PhotoDate,9,2) || '-' || "
-                                                 "substr(PhotoDate,1,4)")
-                                : QStringLiteral("substr(PhotoDate,6,2) || '-' || substr(PhotoDate,1,4)");
+    const QString label = byDay ? QStringLiteral("substr(Period,6,2) || '-' || substr(Period,9,2) || '-' || "
+                                                 "substr(Period,1,4)")
+                                : QStringLiteral("substr(Period,6,2) || '-' || substr(Period,1,4)");
     const QString sql =
         QStringLiteral("SELECT fileFormat, COUNT(fileFormat), MIN(captureTime), ") + label +
         QStringLiteral(" AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
                        "Adobe_images.captureTime AS captureTime, ") +
-        PhotoDate() + QStringLiteral(" AS PhotoDate ") + kImagesJoin +
-        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) + QStringLiteral(") GROUP BY ") +
-        key + QStringLiteral(" ORDER BY ") + key + QStringLiteral(" ASC;");
+        PhotoDate(byDay ? 10 : 7) + QStringLiteral(" AS Period ") + ImagesJoin(AMasterCameraList, AMasterLensList) +
+        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+        QStringLiteral(") GROUP BY Period ORDER BY Period ASC;");
     return RunStatement(AQuery, sql);
 }
 
@@ -463,7 +477,8 @@ int TTSRQuery::GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, 
     // Grouped by the shown rating, so unrated photos and photos rated 0 are one row.
     const QString sql = QStringLiteral("SELECT COALESCE(Adobe_images.rating,0) AS Rating, "
                                        "COUNT(COALESCE(Adobe_images.rating,0)) ") +
-                        kImagesJoin + CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+                        ImagesJoin(AMasterCameraList, AMasterLensList) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
                         QStringLiteral("GROUP BY COALESCE(Adobe_images.rating,0) ") +
                         QStringLiteral("ORDER BY Rating ASC;");
     return RunStatement(AQuery, sql);

@@ -70,7 +70,8 @@ public:
     // date in front of the capture time, as Lightroom shows it (a fraction or a
     // zone after the time changes nothing); where the capture time carries no
     // readable date, the date of the EXIF columns.
-    static QString PhotoDate();
+    // The first ALength characters of it: 7 for the month, 10 for the whole date.
+    static QString PhotoDate(int ALength = 10);
     // Year-month-day, month and day zero-filled to two digits, the year unfilled.
     static QString DateToSQLDate(const QDate &ADate);
 
@@ -88,6 +89,8 @@ private:
     static QString ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList,
                                    const TLrListItemList &AMasterLensList);
+    // Photos with their EXIF rows, and the camera and lens rows when the gear filter reads them.
+    static QString ImagesJoin(const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
     static QString CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
                                           const TLrListItemList &AMasterLensList);

@@ -104,13 +104,20 @@ struct Catalog {
 };
 
 // The statement texts, written out whole.
-const QString kCameraSelect =
-    R"(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) )";
+// The camera and lens rows are joined only where the gear filter reads them.
+const QString kLensJoin = "LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local ";
+const QString kCameraFrom =
+    R"(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef )";
+const QString kCameraWhere = "WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) ";
+const QString kCameraSelect = kCameraFrom + kCameraWhere;
+const QString kImagesFrom =
+    "FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image ";
+const QString kGearJoins = "LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = "
+                           "AgInternedExifCameraModel.id_local " + kLensJoin;
+const QString kFormatSelect = "SELECT Adobe_images.fileFormat, COUNT(fileFormat) " + kImagesFrom;
 // Without a time condition the EXIF statements take the photos that have a photo row.
 const QString kOfAPhoto =
     " AND (EXISTS (SELECT 1 FROM Adobe_images WHERE Adobe_images.id_local = AgHarvestedExifMetadata.image)) ";
-const QString kFormatSelect =
-    R"(SELECT Adobe_images.fileFormat, COUNT(fileFormat) FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local )";
 
 } // namespace
 
@@ -163,13 +170,13 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
         {"formats by usage", [&] { db.Formats(true); },
          kFormatSelect + "GROUP BY Adobe_images.fileFormat ORDER BY COUNT(Adobe_images.fileFormat) DESC;"},
         {"volumes", [&] { db.Volumes(); },
-         "SELECT fileFormat, COUNT(fileFormat), MIN(captureTime), substr(PhotoDate,6,2) || '-' || "
-         "substr(PhotoDate,1,4) AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
-         "Adobe_images.captureTime AS captureTime, " + TTSRQuery::PhotoDate() + " AS PhotoDate " +
-         kFormatSelect.mid(kFormatSelect.indexOf("FROM ")) + ") GROUP BY substr(PhotoDate,1,7) ORDER BY "
-         "substr(PhotoDate,1,7) ASC;"},
+         "SELECT fileFormat, COUNT(fileFormat), MIN(captureTime), substr(Period,6,2) || '-' || "
+         "substr(Period,1,4) AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
+         "Adobe_images.captureTime AS captureTime, " + TTSRQuery::PhotoDate(7) + " AS Period " + kImagesFrom +
+         ") GROUP BY Period ORDER BY Period ASC;"},
         {"ratings", [&] { db.Ratings(); },
-         R"(SELECT COALESCE(Adobe_images.rating,0) AS Rating, COUNT(COALESCE(Adobe_images.rating,0)) FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = AgInternedExifCameraModel.id_local LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local GROUP BY COALESCE(Adobe_images.rating,0) ORDER BY Rating ASC;)"},
+         "SELECT COALESCE(Adobe_images.rating,0) AS Rating, COUNT(COALESCE(Adobe_images.rating,0)) " + kImagesFrom +
+             "GROUP BY COALESCE(Adobe_images.rating,0) ORDER BY Rating ASC;"},
     };
     for (const auto &c : cases) {
         c.run();
@@ -230,12 +237,14 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
             db.cameras.push_back(std::make_unique<TLrListItem>(*item));
         for (const auto &item : c.lenses)
             db.lenses.push_back(std::make_unique<TLrListItem>(*item));
+        const bool lensFilter = c.captureWhere.contains("AgInternedExifLens.value IN");
+        const bool gearFilter = lensFilter || c.captureWhere.contains("AgInternedExifCameraModel.value IN");
         db.Cameras();
-        EXPECT_EQ(db.query.SQL(), kCameraSelect + c.exifExtra + "GROUP BY Camera ORDER BY "
-                                                               "AgInternedExifCameraModel.value ASC;");
+        EXPECT_EQ(db.query.SQL(), kCameraFrom + (lensFilter ? kLensJoin : "") + kCameraWhere + c.exifExtra +
+                                      "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;");
         db.Formats();
-        EXPECT_EQ(db.query.SQL(),
-                  kFormatSelect + c.captureWhere + "GROUP BY Adobe_images.fileFormat ORDER BY Adobe_images.fileFormat ASC;");
+        EXPECT_EQ(db.query.SQL(), kFormatSelect + (gearFilter ? kGearJoins : "") + c.captureWhere +
+                                      "GROUP BY Adobe_images.fileFormat ORDER BY Adobe_images.fileFormat ASC;");
     }
 }
 
@@ -390,9 +399,9 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
 
 TEST(StatisticsStatements, VolumePeriodFollowsTheSpanLength)
 {
-    const QString day = "substr(PhotoDate,6,2) || '-' || substr(PhotoDate,9,2) || '-' || substr(PhotoDate,1,4) AS "
+    const QString day = "substr(Period,6,2) || '-' || substr(Period,9,2) || '-' || substr(Period,1,4) AS "
                         "valMonthYear FROM";
-    const QString month = "substr(PhotoDate,6,2) || '-' || substr(PhotoDate,1,4) AS valMonthYear FROM";
+    const QString month = "substr(Period,6,2) || '-' || substr(Period,1,4) AS valMonthYear FROM";
     const QDate s(2021, 3, 1);
     const struct {
         const char *name;
@@ -421,8 +430,8 @@ TEST(StatisticsStatements, VolumePeriodFollowsTheSpanLength)
         db.params = c.params;
         db.Volumes();
         EXPECT_TRUE(db.query.SQL().contains(c.period)) << c.name;
-        const QString key = c.period == day ? "PhotoDate" : "substr(PhotoDate,1,7)";
-        EXPECT_TRUE(db.query.SQL().endsWith(" GROUP BY " + key + " ORDER BY " + key + " ASC;")) << c.name;
+        EXPECT_TRUE(db.query.SQL().contains(TTSRQuery::PhotoDate(c.period == day ? 10 : 7) + " AS Period "))
+            << c.name;
     }
 
     // Less than a whole day on the clock between the two moments counts as none.
@@ -671,7 +680,7 @@ TEST(StatisticsResults, EngineErrorsReachTheCaller)
 {
     Catalog db;
     db.file.SetVariable("Adobe_lastBackup", 0);
-    db.file.Exec("DROP TABLE AgInternedExifLens");
+    db.file.Exec("DROP TABLE AgHarvestedExifMetadata");
     const std::function<void()> statements[] = {
         [&] { db.Cameras(); }, [&] { db.Iso(); },     [&] { db.Lenses(); },  [&] { db.Apertures(); },
         [&] { db.FocalLengths(); }, [&] { db.Formats(); }, [&] { db.Volumes(); }, [&] { db.Ratings(); },
@@ -679,9 +688,9 @@ TEST(StatisticsResults, EngineErrorsReachTheCaller)
     for (const auto &statement : statements) {
         try {
             statement();
-            ADD_FAILURE() << "ran without the lens table";
+            ADD_FAILURE() << "ran without the EXIF table";
         } catch (const ELiteError &e) {
-            EXPECT_EQ(e.Message(), "no such table: AgInternedExifLens");
+            EXPECT_EQ(e.Message(), "no such table: AgHarvestedExifMetadata");
         }
         EXPECT_FALSE(db.query.Active());
     }
