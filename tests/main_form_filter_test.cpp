@@ -1,11 +1,13 @@
 // The time filter bar and the gear filter of the main window.
 #include "FixtureCatalog.h"
 #include "PlatformFakes.h"
+#include "QtPrinters.h"
 #include "TSR.App.h"
 #include "TSR.Controls.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Types.h"
+#include "XSession.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -339,13 +341,14 @@ void FillAroundTheClockChange(FixtureCatalog &ACatalog)
     }
 }
 
-// Types |AText| into |AWidget| key by key, letters beyond ASCII too (as an
-// input method hands them over: a key event with the text and no key code).
+// Types |AText| into |AWidget| key by key, as a keyboard sends it: a capital
+// after a Shift press of its own, letters beyond ASCII as an input method
+// hands them over (a key event with the text and no key code).
 void TypeText(QWidget *AWidget, const QString &AText)
 {
     for (const QChar c : AText) {
         if (c.unicode() < 0x80) {
-            QTest::keyClick(AWidget, c.toLatin1());
+            QTest::keyClick(AWidget, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
             continue;
         }
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
@@ -491,6 +494,81 @@ TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
             EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), expected);
         }
     }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(MainFormFilterTest, AKeyThatOnlyChangesModifiersLeavesTheTypedDateAsItIs)
+{
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::English, QLocale::UnitedKingdom), catalog, 2); // "Between Dates"
+    const QDate previous(2021, 6, 1);
+    const Qt::Key keys[] = {Qt::Key_Shift,   Qt::Key_Control,    Qt::Key_Alt,        Qt::Key_AltGr,
+                            Qt::Key_Meta,    Qt::Key_Super_L,    Qt::Key_CapsLock,   Qt::Key_NumLock,
+                            Qt::Key_Dead_Acute, Qt::Key_Dead_Diaeresis, Qt::Key_Multi_key};
+    for (QDateEdit *picker : {w->calPickerStart, w->calPickerEnd}) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        for (const Qt::Key key : keys) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            picker->setDate(previous);
+            WaitForRefresh(*w);
+            picker->setFocus();
+            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            TypeText(picker, QStringLiteral("24 "));
+            // Pressed and released alone, with no text, as a keyboard sends it.
+            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+                QKeyEvent event(type, key, Qt::NoModifier, QString());
+                QCoreApplication::sendEvent(picker, &event);
+            }
+            TypeText(picker, QStringLiteral("may 2017"));
+            EXPECT_EQ(picker->text(), "24 may 2017");
+            QTest::keyClick(picker, Qt::Key_Return);
+            WaitForRefresh(*w);
+            EXPECT_EQ(picker->date(), QDate(2017, 5, 24));
+            EXPECT_EQ(picker->text(), "24/05/2017");
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The keys of a real keyboard through a real X server: Shift arrives as a key
+// event of its own before each capital.
+TEST_F(MainFormFilterTest, ADateTypedOnARealKeyboardIsTheDateAfterReturn)
+{
+    if (!XSession::InChild()) {
+        XSession::RunInChild(QSize(1280, 1024));
+        return;
+    }
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::English, QLocale::UnitedKingdom), catalog, 2); // "Between Dates"
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    TXInput input;
+    ASSERT_TRUE(input.IsOpen()) << "no X test extension";
+    const struct {
+        QDateEdit *picker;
+        const char *typed;
+        QDate expected;
+    } cases[] = {
+        {w->calPickerStart, "24 May 2017", QDate(2017, 5, 24)},
+        {w->calPickerEnd, "30 JUNE 2017", QDate(2017, 6, 30)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        QSignalSpy finished(c.picker, &QAbstractSpinBox::editingFinished);
+        // Into the field's text, clear of the calendar button at its end.
+        input.Click(c.picker->mapToGlobal(QPoint(c.picker->width() / 4, c.picker->height() / 2)), 1);
+        input.Key(QStringLiteral("ctrl+a"));
+        input.Type(QString::fromLatin1(c.typed));
+        input.Key(QStringLiteral("Return"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000)) << "Return never arrived";
+        WaitForRefresh(*w);
+        EXPECT_EQ(c.picker->date(), c.expected);
+        EXPECT_EQ(c.picker->text(), QLocale().toString(c.expected, QStringLiteral("dd/MM/yyyy")));
+    }
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2017, 5, 24));
+    EXPECT_EQ(w->LrDatabase()->QueryParams().EndDate().date(), QDate(2017, 6, 30));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

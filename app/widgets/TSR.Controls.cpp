@@ -314,6 +314,36 @@ bool EditsText(const QKeyEvent *AEvent)
     return false;
 }
 
+// A key that only changes what the next key types: a modifier (Shift,
+// Control, Alt, AltGr, Meta, Super, Hyper), a lock, a dead key or the compose
+// key. A real keyboard sends it as a key event of its own, with no text,
+// before the character it changes.
+bool ChangesModifiersOnly(const QKeyEvent *AEvent)
+{
+    const int key = AEvent->key();
+    if (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay)
+        return true;
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsMouseEvent(const QEvent *AEvent)
 {
     switch (AEvent->type()) {
@@ -390,6 +420,12 @@ void TTSRDatePicker::keyPressEvent(QKeyEvent *AEvent)
 {
     if (FTyping && !Typing())
         FTyping = false;
+    // A modifier on its way to the next character leaves the typing as it is;
+    // nothing in the field takes it.
+    if (FTyping && ChangesModifiersOnly(AEvent)) {
+        AEvent->ignore();
+        return;
+    }
     // A key typed over the whole text starts a date of its own.
     if (!FTyping && TypesCharacter(AEvent) && lineEdit()->selectedText() == lineEdit()->text())
         FTyping = true;
