@@ -109,6 +109,34 @@ void TXInput::Send(unsigned AKeycode, bool APress)
     XSync(FDisplay, False);
 }
 
+unsigned TXInput::KeycodeOf(unsigned long AKeysym)
+{
+    if (const unsigned code = XKeysymToKeycode(FDisplay, AKeysym))
+        return code;
+    // A key the map lacks (a dead key on a map without them) goes on a key
+    // code that has no symbols; the server's own map, which only this test's
+    // programs use.
+    int low = 0, high = 0, perCode = 0;
+    XDisplayKeycodes(FDisplay, &low, &high);
+    KeySym *map = XGetKeyboardMapping(FDisplay, static_cast<KeyCode>(low), high - low + 1, &perCode);
+    unsigned spare = 0;
+    for (int code = high; map && code >= low && spare == 0; --code) {
+        bool empty = true;
+        for (int i = 0; i < perCode; ++i)
+            empty = empty && map[(code - low) * perCode + i] == NoSymbol;
+        if (empty)
+            spare = static_cast<unsigned>(code);
+    }
+    if (map)
+        XFree(map);
+    if (spare == 0)
+        return 0;
+    KeySym symbols[] = {AKeysym, AKeysym};
+    XChangeKeyboardMapping(FDisplay, static_cast<int>(spare), 2, symbols, 1);
+    XSync(FDisplay, False);
+    return spare;
+}
+
 void TXInput::Click(const QPoint &AGlobal, int AButton)
 {
     if (!FDisplay)
@@ -134,7 +162,7 @@ void TXInput::Key(const QString &ACombination)
         else if (name == QLatin1String("alt"))
             name = QStringLiteral("Alt_L");
         const KeySym sym = XStringToKeysym(name.toLatin1().constData());
-        const unsigned code = sym == NoSymbol ? 0 : XKeysymToKeycode(FDisplay, sym);
+        const unsigned code = sym == NoSymbol ? 0 : KeycodeOf(sym);
         if (code == 0) {
             ADD_FAILURE() << "no key for " << name.toStdString();
             return;

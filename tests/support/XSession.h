@@ -60,15 +60,19 @@ public:
     // Moves the pointer to |AGlobal| and presses and releases |AButton|
     // (1 left, 2 middle, 3 right).
     void Click(const QPoint &AGlobal, int AButton);
-    // Presses a key with its modifiers held, as "ctrl+a", "shift+Insert" or
-    // "Return" (X key names joined by "+"; ctrl, shift and alt for the left
-    // modifier keys).
+    // Presses a key with its modifiers held, as "ctrl+a", "shift+Insert",
+    // "Return" or "dead_diaeresis" (X key names joined by "+"; ctrl, shift and
+    // alt for the left modifier keys). A key the keyboard map lacks is added
+    // to it first.
     void Key(const QString &ACombination);
     // Types |AText| (printable ASCII) key by key, pressing Shift as its own
     // key where the keyboard map needs it.
     void Type(const QString &AText);
 
 private:
+    // The key code that types |AKeysym|, added to the map when it has none;
+    // 0 when there is no room for it.
+    unsigned KeycodeOf(unsigned long AKeysym);
     void Send(unsigned AKeycode, bool APress);
 
     ::Display *FDisplay = nullptr;
