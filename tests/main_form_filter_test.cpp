@@ -360,6 +360,16 @@ void TypeText(QWidget *AWidget, const QString &AText)
     }
 }
 
+// Presses and releases |AKey| alone, with no text, as a keyboard sends a
+// modifier or a dead key (QTest has no text-free key for some of them).
+void PressAlone(QWidget *AWidget, Qt::Key AKey)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, AKey, Qt::NoModifier, QString());
+        QCoreApplication::sendEvent(AWidget, &event);
+    }
+}
+
 } // namespace
 
 TEST_F(MainFormFilterTest, ADayWhoseMidnightDoesNotExistStartsAtItsFirstInstant)
@@ -518,11 +528,7 @@ TEST_F(MainFormFilterTest, AKeyThatOnlyChangesModifiersLeavesTheTypedDateAsItIs)
             picker->setFocus();
             QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
             TypeText(picker, QStringLiteral("24 "));
-            // Pressed and released alone, with no text, as a keyboard sends it.
-            for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-                QKeyEvent event(type, key, Qt::NoModifier, QString());
-                QCoreApplication::sendEvent(picker, &event);
-            }
+            PressAlone(picker, key);
             TypeText(picker, QStringLiteral("may 2017"));
             EXPECT_EQ(picker->text(), "24 may 2017");
             QTest::keyClick(picker, Qt::Key_Return);
@@ -547,10 +553,7 @@ TEST_F(MainFormFilterTest, ALetterComposedAfterADeadKeyIsPartOfTheTypedDate)
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
     TypeText(picker, QStringLiteral("30. M"));
-    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
-        QKeyEvent event(type, Qt::Key_Dead_Diaeresis, Qt::NoModifier, QString());
-        QCoreApplication::sendEvent(picker, &event);
-    }
+    PressAlone(picker, Qt::Key_Dead_Diaeresis);
     QInputMethodEvent composed;
     composed.setCommitString(QStringLiteral("ä"));
     ASSERT_NE(QGuiApplication::focusObject(), nullptr);

@@ -5,9 +5,9 @@
 // the server as a person's keyboard and mouse send them.
 
 #include <QPoint>
+#include <QProcess>
 #include <QSize>
 #include <QString>
-#include <QProcess>
 
 typedef struct _XDisplay Display;
 
