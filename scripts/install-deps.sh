@@ -9,7 +9,7 @@ PACKAGES=(
   qt6-base-private-dev
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
   libgif-dev libzip-dev libcurl4-openssl-dev openssl
-  fonts-dejavu-core xvfb xauth chromium
+  fonts-dejavu-core xvfb xauth chromium libxtst-dev
   python3
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl

@@ -1,15 +1,19 @@
 // The time filter bar and the gear filter of the main window.
 #include "FixtureCatalog.h"
 #include "PlatformFakes.h"
+#include "QtPrinters.h"
 #include "TSR.App.h"
 #include "TSR.Controls.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Types.h"
+#include "XSession.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -339,19 +343,30 @@ void FillAroundTheClockChange(FixtureCatalog &ACatalog)
     }
 }
 
-// Types |AText| into |AWidget| key by key, letters beyond ASCII too (as an
-// input method hands them over: a key event with the text and no key code).
+// Types |AText| into |AWidget| key by key, as a keyboard sends it: a capital
+// after a Shift press of its own, letters beyond ASCII as an input method
+// hands them over (a key event with the text and no key code).
 void TypeText(QWidget *AWidget, const QString &AText)
 {
     for (const QChar c : AText) {
         if (c.unicode() < 0x80) {
-            QTest::keyClick(AWidget, c.toLatin1());
+            QTest::keyClick(AWidget, c.toLatin1(), c.isUpper() ? Qt::ShiftModifier : Qt::NoModifier);
             continue;
         }
         QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(AWidget, &press);
         QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
         QCoreApplication::sendEvent(AWidget, &release);
+    }
+}
+
+// Presses and releases |AKey| alone, with no text, as a keyboard sends a
+// modifier or a dead key (QTest has no text-free key for some of them).
+void PressAlone(QWidget *AWidget, Qt::Key AKey)
+{
+    for (const QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease}) {
+        QKeyEvent event(type, AKey, Qt::NoModifier, QString());
+        QCoreApplication::sendEvent(AWidget, &event);
     }
 }
 
@@ -491,6 +506,126 @@ TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
             EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), expected);
         }
     }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+TEST_F(MainFormFilterTest, AKeyThatOnlyChangesModifiersLeavesTheTypedDateAsItIs)
+{
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::English, QLocale::UnitedKingdom), catalog, 2); // "Between Dates"
+    const QDate previous(2021, 6, 1);
+    const Qt::Key keys[] = {Qt::Key_Shift, Qt::Key_Control, Qt::Key_Alt, Qt::Key_AltGr, Qt::Key_Meta,
+                            Qt::Key_Super_L, Qt::Key_CapsLock, Qt::Key_NumLock, Qt::Key_Multi_key,
+                            Qt::Key_Dead_Acute, Qt::Key_Dead_Diaeresis,
+                            Qt::Key(0)}; // a modifier Qt has no name for
+    for (QDateEdit *picker : {w->calPickerStart, w->calPickerEnd}) {
+        SCOPED_TRACE(picker->objectName().toStdString());
+        for (const Qt::Key key : keys) {
+            SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+            picker->setDate(previous);
+            WaitForRefresh(*w);
+            picker->setFocus();
+            QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+            TypeText(picker, QStringLiteral("24 "));
+            PressAlone(picker, key);
+            TypeText(picker, QStringLiteral("may 2017"));
+            EXPECT_EQ(picker->text(), "24 may 2017");
+            QTest::keyClick(picker, Qt::Key_Return);
+            WaitForRefresh(*w);
+            EXPECT_EQ(picker->date(), QDate(2017, 5, 24));
+            EXPECT_EQ(picker->text(), "24/05/2017");
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// A dead key and the letter after it: the key comes alone, the letter the
+// input method composes of both comes as its commit to the focused field.
+TEST_F(MainFormFilterTest, ALetterComposedAfterADeadKeyIsPartOfTheTypedDate)
+{
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::German, QLocale::Germany), catalog, 3); // "Specified Date"
+    QDateEdit *picker = w->calPickerStart;
+    picker->setDate(QDate(2021, 6, 1));
+    WaitForRefresh(*w);
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    TypeText(picker, QStringLiteral("30. M"));
+    PressAlone(picker, Qt::Key_Dead_Diaeresis);
+    QInputMethodEvent composed;
+    composed.setCommitString(QStringLiteral("ä"));
+    ASSERT_NE(QGuiApplication::focusObject(), nullptr);
+    QCoreApplication::sendEvent(QGuiApplication::focusObject(), &composed);
+    TypeText(picker, QStringLiteral("rz 2019"));
+    EXPECT_EQ(picker->text(), "30. März 2019");
+    QTest::keyClick(picker, Qt::Key_Return);
+    WaitForRefresh(*w);
+    EXPECT_EQ(picker->date(), QDate(2019, 3, 30));
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2019, 3, 30));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The keys of a real keyboard through a real X server: Shift arrives as a key
+// event of its own before each capital; a dead key goes to the input method,
+// which hands over the letter it composes of it and the next key.
+TEST_F(MainFormFilterTest, ADateTypedOnARealKeyboardIsTheDateAfterReturn)
+{
+    if (!XSession::InChild()) {
+        XSession::RunInChild(QSize(1280, 1024));
+        return;
+    }
+    FixtureCatalog catalog;
+    FillAroundTheClockChange(catalog);
+    TfrmTSRMain *w = ShowCatalogIn(QLocale(QLocale::German, QLocale::Germany), catalog, 2); // "Between Dates"
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    TXInput input;
+    ASSERT_TRUE(input.IsOpen()) << "no X test extension";
+    struct TStep {
+        QString keys; // typed, or the name of one key after "key:"
+        QString shown; // the field's text after it
+    };
+    const struct {
+        QDateEdit *picker;
+        std::vector<TStep> steps;
+        QDate expected;
+        const char *shown;
+    } cases[] = {
+        {w->calPickerStart, {{"24. Mai 2017", "24. Mai 2017"}}, QDate(2017, 5, 24), "24.05.2017"},
+        {w->calPickerEnd,
+         {{"30. M", "30. M"}, {"key:dead_diaeresis", "30. M"}, {"arz 2018", "30. März 2018"}},
+         QDate(2018, 3, 30),
+         "30.03.2018"},
+        {w->calPickerStart, {{"1. MAI 2017", "1. MAI 2017"}}, QDate(2017, 5, 1), "01.05.2017"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.shown);
+        QSignalSpy finished(c.picker, &QAbstractSpinBox::editingFinished);
+        // Into the field's text, clear of the calendar button at its end.
+        input.Click(c.picker->mapToGlobal(QPoint(c.picker->width() / 4, c.picker->height() / 2)), 1);
+        input.Key(QStringLiteral("ctrl+a"));
+        for (const TStep &step : c.steps) {
+            if (step.keys.startsWith(QLatin1String("key:")))
+                input.Key(step.keys.mid(4));
+            else
+                input.Type(step.keys);
+            // Each step handled before the next, as a person's typing is: a
+            // letter an input method composes would otherwise overtake the
+            // keys still queued before it.
+            EXPECT_TRUE(QTest::qWaitFor([&] { return c.picker->text() == step.shown; }, 30000))
+                << "after \"" << step.keys.toStdString() << "\" the field shows \""
+                << c.picker->text().toStdString() << "\"";
+        }
+        input.Key(QStringLiteral("Return"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !finished.isEmpty(); }, 30000)) << "Return never arrived";
+        WaitForRefresh(*w);
+        EXPECT_EQ(c.picker->date(), c.expected);
+        EXPECT_EQ(c.picker->text(), c.shown);
+    }
+    EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2017, 5, 1));
+    EXPECT_EQ(w->LrDatabase()->QueryParams().EndDate().date(), QDate(2018, 3, 30));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
 

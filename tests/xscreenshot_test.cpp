@@ -1,12 +1,11 @@
 // Desktop capture: the platform's image, the window's own image when the
 // platform gives none, and one capture of a real X desktop.
 #include "PlatformFakes.h"
+#include "XSession.h"
 #include "xscreenshot.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -17,7 +16,6 @@
 
 namespace {
 
-const char kDesktopChildVar[] = "TESSARO_XVFB_CHILD";
 const QColor kMarkColour(20, 200, 40);
 const QRect kMarkPlace(100, 80, 120, 90);
 
@@ -38,51 +36,6 @@ void PaintMark(QWidget &AWidget)
     AWidget.setPalette(palette);
     AWidget.setAutoFillBackground(true);
 }
-
-// A virtual X server of its own on a display number it picks itself; stopped
-// when this object goes.
-class TXvfb
-{
-public:
-    TXvfb()
-    {
-        // -displayfd: the server takes a free display and writes its number
-        // once it accepts clients. -terminate ends it when the test's client
-        // leaves, and timeout ends it even if this process dies first.
-        FServer.start(QStringLiteral("timeout"),
-                      {QStringLiteral("--kill-after=10"), QStringLiteral("900"), QStringLiteral("Xvfb"),
-                       QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-terminate"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("640x480x24")});
-        if (!FServer.waitForStarted(30000))
-            return;
-        QByteArray out;
-        while (!out.contains('\n') && FServer.state() == QProcess::Running && FServer.waitForReadyRead(30000))
-            out += FServer.readAllStandardOutput();
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (ok)
-            FDisplay = QStringLiteral(":%1").arg(number);
-    }
-    ~TXvfb()
-    {
-        FServer.terminate();
-        if (!FServer.waitForFinished(10000)) {
-            FServer.kill();
-            FServer.waitForFinished(10000);
-        }
-    }
-    TXvfb(const TXvfb &) = delete;
-    TXvfb &operator=(const TXvfb &) = delete;
-
-    // ":N", or empty when the server did not come up.
-    QString Display() const { return FDisplay; }
-    QString Errors() { return QString::fromLocal8Bit(FServer.readAllStandardError()); }
-
-private:
-    QProcess FServer;
-    QString FDisplay;
-};
 
 // Takes the capture in the X session this process was started in: a window
 // of a known colour at a known place, then the desktop through the real
@@ -174,36 +127,9 @@ TEST(TakeScreenshot, OffscreenThePlatformGivesNoDesktopAndTheWindowStandsIn)
 // inside it, so it passes where no display exists.
 TEST(TakeScreenshot, RealDesktopShowsAWindowWhereItIs)
 {
-    if (qEnvironmentVariableIsSet(kDesktopChildVar)) {
+    if (XSession::InChild()) {
         CheckRealDesktop();
         return;
     }
-    TXvfb server;
-    ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start: " << server.Errors().toStdString();
-
-    const ::testing::TestInfo *info = ::testing::UnitTest::GetInstance()->current_test_info();
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QString::fromLatin1(kDesktopChildVar), QStringLiteral("1"));
-    env.insert(QStringLiteral("DISPLAY"), server.Display());
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    env.remove(QStringLiteral("XAUTHORITY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    // No session bus: D-Bus's search for one on the bare display leaves
-    // allocations behind that the leak check reports.
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
-    QProcess child;
-    child.setProcessEnvironment(env);
-    child.setProcessChannelMode(QProcess::MergedChannels);
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_filter=%1.%2").arg(QString::fromUtf8(info->test_suite_name()),
-                                                            QString::fromUtf8(info->name()))});
-    ASSERT_TRUE(child.waitForStarted(30000)) << child.errorString().toStdString();
-    if (!child.waitForFinished(300000)) {
-        child.kill();
-        child.waitForFinished(10000);
-    }
-    const std::string output = QString::fromLocal8Bit(child.readAll()).toStdString();
-    EXPECT_EQ(child.exitStatus(), QProcess::NormalExit) << output;
-    EXPECT_EQ(child.exitCode(), 0) << output;
-    EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+    XSession::RunInChild();
 }

@@ -2,11 +2,11 @@
 #include "TSR.MainForm.h"
 
 #include "TSR.FormBuilders.h"
+#include "TSR.Memo.h"
 
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 using B = TTSRFormBuilder;
@@ -55,7 +55,7 @@ void TfrmTSRMain::CreateTextReportPage()
     row->addWidget(btnTextReportSave);
     column->addLayout(row);
 
-    memoLog = B::Make<QPlainTextEdit>(p, QStringLiteral("memoLog"));
+    memoLog = B::Make<TTSRMemo>(p, QStringLiteral("memoLog"));
     memoLog->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     memoLog->setLineWrapMode(QPlainTextEdit::NoWrap);
     column->addWidget(memoLog, 1);

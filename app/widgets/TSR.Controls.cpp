@@ -314,6 +314,39 @@ bool EditsText(const QKeyEvent *AEvent)
     return false;
 }
 
+// A key that only changes what the next key types: a modifier (Shift,
+// Control, Alt, AltGr, Meta, Super, Hyper), a lock, a dead key or the compose
+// key. A real keyboard sends it as a key event of its own, with no text,
+// before the character it changes. A key Qt has no name for that types
+// nothing (a modifier of a keyboard map that Qt does not name) counts too.
+bool ChangesModifiersOnly(const QKeyEvent *AEvent)
+{
+    const int key = AEvent->key();
+    if (key >= Qt::Key_Dead_Grave && key <= Qt::Key_Dead_Longsolidusoverlay)
+        return true;
+    if ((key == 0 || key == Qt::Key_unknown) && AEvent->text().isEmpty())
+        return true;
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_Hyper_L:
+    case Qt::Key_Hyper_R:
+    case Qt::Key_Mode_switch:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+    case Qt::Key_ScrollLock:
+    case Qt::Key_Multi_key:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsMouseEvent(const QEvent *AEvent)
 {
     switch (AEvent->type()) {
@@ -390,6 +423,12 @@ void TTSRDatePicker::keyPressEvent(QKeyEvent *AEvent)
 {
     if (FTyping && !Typing())
         FTyping = false;
+    // A modifier on its way to the next character leaves the typing as it is;
+    // nothing in the field takes it.
+    if (FTyping && ChangesModifiersOnly(AEvent)) {
+        AEvent->ignore();
+        return;
+    }
     // A key typed over the whole text starts a date of its own.
     if (!FTyping && TypesCharacter(AEvent) && lineEdit()->selectedText() == lineEdit()->text())
         FTyping = true;
@@ -424,6 +463,18 @@ void TTSRDatePicker::keyPressEvent(QKeyEvent *AEvent)
     }
     DropTyping();
     QDateEdit::keyPressEvent(AEvent);
+}
+
+bool TTSRDatePicker::event(QEvent *AEvent)
+{
+    // A letter an input method composes (of a dead key and the key after it)
+    // is typed into the typed text like any other; the date edit hands it to
+    // its field directly, past the field's event filters.
+    if (FTyping && AEvent->type() == QEvent::InputMethod) {
+        const QSignalBlocker blocker(lineEdit());
+        return static_cast<QObject *>(lineEdit())->event(AEvent);
+    }
+    return QDateEdit::event(AEvent);
 }
 
 void TTSRDatePicker::mousePressEvent(QMouseEvent *AEvent)

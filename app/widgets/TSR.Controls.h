@@ -60,6 +60,7 @@ public:
     void stepBy(int ASteps) override;
 
 protected:
+    bool event(QEvent *AEvent) override;
     void keyPressEvent(QKeyEvent *AEvent) override;
     void mousePressEvent(QMouseEvent *AEvent) override;
     void focusOutEvent(QFocusEvent *AEvent) override;

@@ -4,6 +4,7 @@
 #include "TSR.FileDialog.h"
 #include "TSR.FormBuilders.h"
 #include "TSR.Guard.h"
+#include "TSR.Memo.h"
 #include "ZEB.App.h"
 #include "ZEB.DateTimeText.h"
 #include "ZEB.Files.h"
@@ -15,7 +16,6 @@
 #include <QFontDatabase>
 #include <QFrame>
 #include <QHBoxLayout>
-#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QSysInfo>
 #include <QVBoxLayout>
@@ -28,7 +28,7 @@ const char *const kHeaderStyle = "QFrame#pnlHeader { background-color: #1e4f7a; 
 
 QPlainTextEdit *Memo(QWidget *APage, const QString &AName)
 {
-    auto *memo = TTSRFormBuilder::Make<QPlainTextEdit>(APage, AName);
+    auto *memo = TTSRFormBuilder::Make<TTSRMemo>(APage, AName);
     memo->setReadOnly(true);
     memo->setLineWrapMode(QPlainTextEdit::NoWrap);
     memo->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
