@@ -80,9 +80,10 @@ QString SpanDateText(QDate ADate)
 
 // The ids of the photos whose date lies from AFirst to ALast, both included.
 // A readable capture time begins with its date, so a range on the text, which
-// the capture-time index serves, is exact for it; the few photos without one
-// are found by the year index of their EXIF columns (printf rounds a stored
-// year, hence the half year on each side).
+// the capture-time index serves, is exact for it. The photos without one are
+// found by the year index of their EXIF columns (printf rounds a stored year,
+// hence the half year on each side); a photo already taken by its capture time
+// is passed over before its row is read.
 QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
 {
     const QString first = QLatin1Char('\'') + SpanDateText(AFirst) + QLatin1Char('\'');
@@ -93,15 +94,16 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
                             ? QLatin1Char('\'') + SpanDateText(ALast.addDays(1)) + QLatin1Char('\'')
                             : QStringLiteral("':'");
     const QString exifText = ExifDateText();
-    return QStringLiteral("(SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
+    return QStringLiteral("(WITH ByCaptureTime AS (SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
            QStringLiteral(" AND captureTime < ") + end + QStringLiteral(" AND ") +
            ReadableCaptureTime(QStringLiteral("captureTime")) +
-           QStringLiteral(" UNION ALL SELECT Adobe_images.id_local FROM AgHarvestedExifMetadata INNER JOIN "
-                          "Adobe_images ON Adobe_images.id_local = AgHarvestedExifMetadata.image WHERE "
-                          "AgHarvestedExifMetadata.dateYear BETWEEN ") +
+           QStringLiteral(") SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
+                          "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
+                          "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN ") +
            QString::number(AFirst.year() - 0.5, 'f', 1) + QStringLiteral(" AND ") +
            QString::number(ALast.year() + 0.5, 'f', 1) + QStringLiteral(" AND ") + exifText +
-           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND ") +
+           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last +
+           QStringLiteral(" AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND ") +
            ExifDateIsReal(exifText) + QStringLiteral(" AND ") +
            ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) + QStringLiteral(" IS NOT 1)");
 }

@@ -374,12 +374,14 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
         const QString first = span.first, last = span.last;
         EXPECT_EQ(TTSRQuery::GetQueryDateParts(Params(TTSRQueryFilterTime::BetweenDates, -1, span.start, span.end),
                                                false, false),
-                  "(AgHarvestedExifMetadata.image IN (SELECT id_local FROM Adobe_images WHERE captureTime >= '" +
+                  "(AgHarvestedExifMetadata.image IN (WITH ByCaptureTime AS (SELECT id_local FROM Adobe_images "
+                  "WHERE captureTime >= '" +
                       first + "' AND captureTime < " + span.below + " AND " + readable.arg("captureTime") +
-                      " UNION ALL SELECT Adobe_images.id_local FROM AgHarvestedExifMetadata INNER JOIN Adobe_images "
-                      "ON Adobe_images.id_local = AgHarvestedExifMetadata.image WHERE "
-                      "AgHarvestedExifMetadata.dateYear BETWEEN " +
-                      span.years + " AND " + exifText + " BETWEEN '" + first + "' AND '" + last + "' AND " +
+                      ") SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
+                      "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
+                      "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN " +
+                      span.years + " AND " + exifText + " BETWEEN '" + first + "' AND '" + last +
+                      "' AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND " +
                       exifIsReal + " AND " + readable.arg("Adobe_images.captureTime") + " IS NOT 1)) ");
     }
 
