@@ -7,7 +7,9 @@
 // lateness) during an open and during filter changes. With --gear, also the
 // longest blocks of the gear filter as a user works it: the "Filter By Gear"
 // button, a letter typed in the cameras' search box and its Escape, then one
-// camera unchecked and "Apply Filter" up to the statistics painted. With
+// camera unchecked and "Apply Filter" up to the statistics painted, and the
+// statements alone with that camera left out; each open then builds the gear
+// lists anew, as the open of another catalog does. With
 // --themes, also the longest block of each theme change, made from the View
 // menu's own items with the catalog shown, on each tab.
 //
