@@ -303,6 +303,97 @@ TEST_F(MainFormFilterTest, GearListsFollowTheMasterListsAndTheSearchBoxAfterEver
             << w->lstCameras->item(i)->text().toStdString();
 }
 
+TEST_F(MainFormFilterTest, ManyCamerasAndLensesKeepTheirOrderAndChecksThroughApply)
+{
+    // Camera and lens i are named by i and taken by photo i; the cameras' IDs
+    // run against their names' order.
+    constexpr int kCount = 1200;
+    FixtureCatalog catalog(QStringLiteral("Many.lrcat"));
+    ASSERT_TRUE(catalog.AddModels(kCount, QStringLiteral("printf('Camera %04d', i)"),
+                                  QStringLiteral("printf('Lens %04d', i)")));
+    TfrmTSRMain *w = window.get();
+    w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+    const TLrListItemList &cameras = w->LrDatabase()->MasterCameraList;
+    const TLrListItemList &lenses = w->LrDatabase()->MasterLensList;
+    ASSERT_EQ(cameras.size(), size_t(kCount));
+    ASSERT_EQ(lenses.size(), size_t(kCount));
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(cameras[size_t(i)]->ID(), FixtureCatalog::ModelCameraId(i));
+        ASSERT_EQ(lenses[size_t(i)]->ID(), FixtureCatalog::ModelLensId(i));
+    }
+
+    // Row i of a list is master item i, checked exactly where it is selected;
+    // no row is current or selected.
+    const auto expectRowsShowMasters = [](const QListWidget *AList, const TLrListItemList &AMasters,
+                                          const char *AWhen) {
+        ASSERT_EQ(AList->count(), int(AMasters.size())) << AWhen;
+        for (int i = 0; i < AList->count(); ++i) {
+            const QListWidgetItem *item = AList->item(i);
+            ASSERT_EQ(item->data(Qt::UserRole).toInt(), AMasters[size_t(i)]->ID()) << AWhen << " row " << i;
+            ASSERT_EQ(item->text(), AMasters[size_t(i)]->DisplayName()) << AWhen << " row " << i;
+            ASSERT_TRUE(item->flags() & Qt::ItemIsUserCheckable) << AWhen << " row " << i;
+            ASSERT_EQ(item->checkState(), AMasters[size_t(i)]->Selected() ? Qt::Checked : Qt::Unchecked)
+                << AWhen << " row " << i;
+            ASSERT_FALSE(item->isHidden()) << AWhen << " row " << i;
+        }
+        EXPECT_EQ(AList->currentRow(), -1) << AWhen;
+        EXPECT_TRUE(AList->selectedItems().isEmpty()) << AWhen;
+    };
+    w->btnFilterGear->click();
+    expectRowsShowMasters(w->lstCameras, cameras, "cameras after the open");
+    expectRowsShowMasters(w->lstLenses, lenses, "lenses after the open");
+
+    // Every third camera unchecked; of the lenses only every fourth checked.
+    for (int i = 0; i < kCount; i += 3)
+        w->lstCameras->item(i)->setCheckState(Qt::Unchecked);
+    w->btnLensesSelectNone->click();
+    for (int i = 1; i < kCount; i += 4)
+        w->lstLenses->item(i)->setCheckState(Qt::Checked);
+    w->btnApplyFiltering->click();
+    WaitForRefresh(*w);
+    int photos = 0;
+    for (int i = 0; i < kCount; ++i) {
+        ASSERT_EQ(cameras[size_t(i)]->Selected(), i % 3 != 0) << "camera " << i;
+        ASSERT_EQ(lenses[size_t(i)]->Selected(), i % 4 == 1) << "lens " << i;
+        photos += i % 3 != 0 && i % 4 == 1 ? 1 : 0;
+    }
+    EXPECT_EQ(w->lblFiltered->text(), "(800 Cameras, 300 Lenses)");
+    EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), QString::number(photos));
+    expectRowsShowMasters(w->lstCameras, cameras, "cameras after Apply");
+    expectRowsShowMasters(w->lstLenses, lenses, "lenses after Apply");
+
+    // A check given and one taken away on a filtered list.
+    w->btnFilterGear->click();
+    w->lstCameras->item(0)->setCheckState(Qt::Checked);
+    w->lstCameras->item(1)->setCheckState(Qt::Unchecked);
+    w->btnApplyFiltering->click();
+    WaitForRefresh(*w);
+    EXPECT_TRUE(cameras[0]->Selected());
+    EXPECT_FALSE(cameras[1]->Selected());
+    EXPECT_EQ(w->lblFiltered->text(), "(800 Cameras, 300 Lenses)");
+    expectRowsShowMasters(w->lstCameras, cameras, "cameras after the second Apply");
+
+    // The search box narrows the long list and Escape shows it whole again.
+    w->btnFilterGear->click();
+    w->srchbxCameras->setText(QStringLiteral("a 11"));
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_EQ(w->lstCameras->item(i)->isHidden(), i < 1100) << "row " << i;
+    w->OnSearchBoxKeyUp(w->srchbxCameras, Qt::Key_Escape);
+    for (int i = 0; i < kCount; ++i)
+        ASSERT_FALSE(w->lstCameras->item(i)->isHidden()) << "row " << i;
+    w->btnCancelFiltering->click();
+
+    // The catalog opened again selects everything, and the rows follow.
+    w->OpenCatalogFile(catalog.Path());
+    WaitForRefresh(*w);
+    ASSERT_TRUE(w->LrDatabase()->CatalogLoaded());
+    EXPECT_EQ(w->lblFiltered->text(), "(All Cameras, All Lenses)");
+    expectRowsShowMasters(w->lstCameras, w->LrDatabase()->MasterCameraList, "cameras after the reopen");
+    expectRowsShowMasters(w->lstLenses, w->LrDatabase()->MasterLensList, "lenses after the reopen");
+}
+
 namespace {
 
 // Sets the process's time zone for the life of the object.

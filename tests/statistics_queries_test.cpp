@@ -608,6 +608,64 @@ TEST(StatisticsResults, QuotedNamesFilterCorrectly)
     EXPECT_EQ(db.Lenses(), (QStringList{QString("Lens 'A', \"B\"|1|%1").arg(lens)}));
 }
 
+// Every selected name of long gear lists goes into the IN lists once, in list
+// order, the unselected ones not at all; a name that a literal cannot carry
+// (here one with a NUL) is read back by its ID in its place. The statements
+// then take exactly the photos of the selected cameras and lenses.
+TEST(StatisticsResults, LongGearListsTakeEverySelectedNameOnce)
+{
+    constexpr int kCount = 1500;
+    constexpr int kNulCamera = 701; // its lens is selected too
+    const QString nulName = QString::fromUtf8("Cam\0era", 7);
+    Catalog db;
+    ASSERT_TRUE(db.file.AddModels(kCount,
+                                  QStringLiteral("CASE WHEN i = %1 THEN CAST(x'43616d00657261' AS TEXT) "
+                                                 "WHEN i % 100 = 0 THEN printf('Camera %04d ''Q''', i) "
+                                                 "ELSE printf('Camera %04d', i) END")
+                                      .arg(kNulCamera),
+                                  QStringLiteral("printf('Lens %04d', i)")));
+    QStringList cameraLiterals, lensLiterals;
+    int photos = 0;
+    for (int i = 0; i < kCount; ++i) {
+        const QString number = QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0'));
+        const QString camera = i == kNulCamera ? nulName
+                               : i % 100 == 0  ? "Camera " + number + " 'Q'"
+                                               : "Camera " + number;
+        const struct {
+            TLrListItemList &list;
+            QString name;
+            int id;
+            bool selected;
+        } items[] = {{db.cameras, camera, FixtureCatalog::ModelCameraId(i), i % 3 != 0},
+                     {db.lenses, "Lens " + number, FixtureCatalog::ModelLensId(i), i % 5 != 0}};
+        for (const auto &item : items) {
+            auto added = std::make_unique<TLrListItem>();
+            added->SetDisplayName(item.name);
+            added->SetID(item.id);
+            added->SetSelected(item.selected);
+            item.list.push_back(std::move(added));
+        }
+        if (i % 3 != 0)
+            cameraLiterals << (i == kNulCamera ? QStringLiteral("(SELECT value FROM AgInternedExifCameraModel WHERE "
+                                                                "id_local = %1)")
+                                                     .arg(FixtureCatalog::ModelCameraId(i))
+                                               : "'" + QString(camera).replace("'", "''") + "'");
+        if (i % 5 != 0)
+            lensLiterals << "'Lens " + number + "'";
+        photos += i % 3 != 0 && i % 5 != 0 ? 1 : 0;
+    }
+    const QStringList cameras = db.Cameras();
+    EXPECT_EQ(db.query.SQL(), kCameraSelect + kOfAPhoto + " AND (AgInternedExifCameraModel.value IN (" +
+                                  cameraLiterals.join(", ") + ")) " + " AND (AgInternedExifLens.value IN (" +
+                                  lensLiterals.join(',') + ")) " +
+                                  "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;");
+    EXPECT_EQ(cameras.size(), photos);
+    EXPECT_TRUE(cameras.contains(nulName + "|1|" + QString::number(FixtureCatalog::ModelCameraId(kNulCamera))))
+        << "the camera whose name holds a NUL";
+    EXPECT_EQ(db.Lenses().size(), photos);
+    EXPECT_EQ(db.Formats(), (QStringList{QStringLiteral("RAW|%1").arg(photos)}));
+}
+
 TEST(StatisticsResults, ValueGroupsAndNullRows)
 {
     Catalog db;

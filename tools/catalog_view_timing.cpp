@@ -4,11 +4,16 @@
 // then the eight statistics lists), measured on a database object of their own;
 // the first paint and the statistics when the catalog is named at the start,
 // and the longest time the event loop was blocked (a 10 ms timer's worst
-// lateness) during an open and during filter changes. With --themes, also the
-// longest block of each theme change, made from the View menu's own items with
-// the catalog shown, on each tab.
+// lateness) during an open and during filter changes. With --gear, also the
+// longest blocks of the gear filter as a user works it: the "Filter By Gear"
+// button, a letter typed in the cameras' search box and its Escape, then one
+// camera unchecked and "Apply Filter" up to the statistics painted, and the
+// statements alone with that camera left out; each open then builds the gear
+// lists anew, as the open of another catalog does. With
+// --themes, also the longest block of each theme change, made from the View
+// menu's own items with the catalog shown, on each tab.
 //
-//   catalog_view_timing [--runs N] [--themes] CATALOG
+//   catalog_view_timing [--runs N] [--gear] [--themes] CATALOG
 //
 // Runs in a temporary HOME, so the user's settings and recent list stay as
 // they are. Use a display (xvfb-run) or QT_QPA_PLATFORM=offscreen.
@@ -33,6 +38,10 @@
 #include <QTimer>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
 
 #include <algorithm>
 #include <cstdio>
@@ -90,11 +99,83 @@ private:
     qint64 FPaintedAt = -1;
 };
 
+// Notes a paint of the watched widget once the window has finished the work
+// that followed Arm(): its statistics painted after a refresh.
+class TIdlePaintWatch : public QObject
+{
+public:
+    explicit TIdlePaintWatch(const TfrmTSRMain *AWindow) : FWindow(AWindow) {}
+    void Arm()
+    {
+        FArmed = true;
+        FPainted = false;
+    }
+    bool Painted() const { return FPainted; }
+
+protected:
+    bool eventFilter(QObject *AWatched, QEvent *AEvent) override
+    {
+        if (AEvent->type() == QEvent::Paint && FArmed && !FWindow->Busy())
+            FPainted = true;
+        return QObject::eventFilter(AWatched, AEvent);
+    }
+
+private:
+    const TfrmTSRMain *FWindow;
+    bool FArmed = false, FPainted = false;
+};
+
 double Median(std::vector<double> AValues)
 {
     std::sort(AValues.begin(), AValues.end());
     const size_t n = AValues.size();
     return n % 2 ? AValues[n / 2] : (AValues[n / 2 - 1] + AValues[n / 2]) / 2;
+}
+
+double Worst(const std::vector<double> &AValues)
+{
+    return *std::max_element(AValues.begin(), AValues.end());
+}
+
+// The blocks of one gear-filter step over the runs, and the time from the
+// step to its end (the statistics painted, for the Apply).
+struct TStepTimes {
+    std::vector<double> Blocked, Done;
+};
+
+// Runs |AStep| from the event loop, as a click or a key press is handled, and
+// waits until the window is idle again and |ADone| holds; notes the longest
+// block meanwhile and the time to the end.
+template <typename TStep, typename TDone>
+bool TimeStep(TLatenessProbe &AProbe, TfrmTSRMain &AWindow, TStepTimes &ATimes, TStep AStep, TDone ADone)
+{
+    bool ran = false;
+    AProbe.Reset();
+    QElapsedTimer clock;
+    clock.start();
+    QTimer::singleShot(0, &AWindow, [&] {
+        AStep();
+        ran = true;
+    });
+    while ((!ran || AWindow.Busy() || !ADone()) && clock.elapsed() < kPatienceMs)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double done = clock.nsecsElapsed() / 1e6;
+    // Whatever the step left for the event loop (a delayed layout) counts too.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 200)
+        QApplication::processEvents(QEventLoop::AllEvents, 5);
+    ATimes.Blocked.push_back(AProbe.WorstMs());
+    ATimes.Done.push_back(done);
+    return ran && ADone();
+}
+
+void SendKey(QWidget *AWidget, int AKey, const QString &AText)
+{
+    QKeyEvent press(QEvent::KeyPress, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(AWidget, &press);
+    QKeyEvent release(QEvent::KeyRelease, AKey, Qt::NoModifier, AText);
+    QApplication::sendEvent(AWidget, &release);
 }
 
 } // namespace
@@ -113,7 +194,7 @@ int main(int argc, char *argv[])
     QApplication app(appArgc, argv);
 
     int runs = 5;
-    bool themes = false;
+    bool themes = false, gear = false;
     for (bool option = true; option;) {
         option = false;
         if (args.size() >= 2 && args.first() == QStringLiteral("--runs")) {
@@ -124,10 +205,14 @@ int main(int argc, char *argv[])
             themes = true;
             args = args.mid(1);
             option = true;
+        } else if (!args.isEmpty() && args.first() == QStringLiteral("--gear")) {
+            gear = true;
+            args = args.mid(1);
+            option = true;
         }
     }
     if (args.size() != 1) {
-        std::fprintf(stderr, "usage: catalog_view_timing [--runs N] [--themes] CATALOG\n");
+        std::fprintf(stderr, "usage: catalog_view_timing [--runs N] [--gear] [--themes] CATALOG\n");
         return 2;
     }
     const QString catalog = QFileInfo(args.first()).absoluteFilePath();
@@ -162,9 +247,16 @@ int main(int argc, char *argv[])
     // other, so that both see the same load on the machine.
     std::vector<double> toPaint, toReturn, statements, openOnly, shares, fills, openBlocked, filterBlocked,
         filterDone;
+    TStepTimes gearView, searchType, searchClear, gearApply;
+    std::vector<double> gearStatements;
     QElapsedTimer clock;
     for (int run = 0; run < runs; ++run) {
         window.CloseCatalog();
+        // The window keeps its gear lists over a close, and an open of the
+        // same catalog keeps their rows; an open of another catalog builds
+        // them anew, and so does every open here with --gear.
+        if (gear)
+            window.FillGearFilterLists();
         QApplication::processEvents();
         clock.start();
         watch.Arm(&clock);
@@ -226,6 +318,58 @@ int main(int argc, char *argv[])
         statements.push_back(t.nsecsElapsed() / 1e6);
         openOnly.push_back(opened / 1e6);
         shares.push_back(statements.back() / toPaint.back());
+        if (gear && !database.MasterCameraList.empty()) {
+            // The same with the first camera left out, as the Apply below asks.
+            database.MasterCameraList.front()->SetSelected(false);
+            QElapsedTimer narrowed;
+            narrowed.start();
+            database.ClearLists(true);
+            database.GetPrimaryLists();
+            gearStatements.push_back(narrowed.nsecsElapsed() / 1e6);
+        }
+
+        if (gear) {
+            // Last in the run, so the figures above are those of an unfiltered catalog.
+            const auto idle = [] { return true; };
+            if (!TimeStep(probe, window, gearView, [&] { window.btnFilterGear->click(); },
+                          [&] { return window.DisplayMode() == TTSRDisplayMode::FilterView; })) {
+                std::fprintf(stderr, "the gear filter view did not open\n");
+                return 1;
+            }
+            if (window.lstCameras->count() < 2) {
+                std::fprintf(stderr, "the catalog has fewer than two cameras to filter by\n");
+                return 1;
+            }
+            window.srchbxCameras->setFocus();
+            TimeStep(probe, window, searchType, [&] { SendKey(window.srchbxCameras, Qt::Key_1, QStringLiteral("1")); },
+                     idle);
+            int shown = 0;
+            for (int i = 0; i < window.lstCameras->count(); ++i)
+                shown += window.lstCameras->item(i)->isHidden() ? 0 : 1;
+            if (window.srchbxCameras->text() != QStringLiteral("1") || shown == window.lstCameras->count()) {
+                std::fprintf(stderr, "the search box did not narrow the cameras\n");
+                return 1;
+            }
+            TimeStep(probe, window, searchClear, [&] { SendKey(window.srchbxCameras, Qt::Key_Escape, QString()); },
+                     idle);
+            // The check box of the first camera, as a click on it sets it.
+            window.lstCameras->item(0)->setCheckState(Qt::Unchecked);
+            QApplication::processEvents();
+            TIdlePaintWatch painted(&window);
+            window.tiOverview->installEventFilter(&painted);
+            const bool applied = TimeStep(
+                probe, window, gearApply,
+                [&] {
+                    window.btnApplyFiltering->click();
+                    painted.Arm();
+                },
+                [&] { return painted.Painted() || !window.LrDatabase()->CatalogLoaded(); });
+            window.tiOverview->removeEventFilter(&painted);
+            if (!applied || !window.LrDatabase()->HasCameraFiltering()) {
+                std::fprintf(stderr, "the gear filter was not applied\n");
+                return 1;
+            }
+        }
     }
 
     const double paint = Median(toPaint);
@@ -250,6 +394,22 @@ int main(int argc, char *argv[])
         << " (open with master lists " << QString::number(Median(openOnly), 'f', 1) << " ms)\n"
         << "statements' share of open to first paint (median of the runs): "
         << QString::number(100.0 * Median(shares), 'f', 1) << " %\n";
+    if (gear) {
+        const auto line = [&out](const char *AWhat, const TStepTimes &ATimes) {
+            out << "  " << AWhat << ": " << QString::number(Median(ATimes.Blocked), 'f', 1) << " ms (worst "
+                << QString::number(Worst(ATimes.Blocked), 'f', 1) << " ms), done after "
+                << QString::number(Median(ATimes.Done), 'f', 1) << " ms\n";
+        };
+        out << "gear filter with " << window.lstCameras->count() << " cameras and " << window.lstLenses->count()
+            << " lenses, event loop blocked at most (median of the runs):\n";
+        line("\"Filter By Gear\"", gearView);
+        line("a letter in the cameras' search box", searchType);
+        line("Escape in the search box", searchClear);
+        line("one camera unchecked, \"Apply Filter\" to the statistics painted", gearApply);
+        if (!gearStatements.empty())
+            out << "statements alone with that camera left out (median): "
+                << QString::number(Median(gearStatements), 'f', 1) << " ms\n";
+    }
     out.flush();
 
     if (themes) {

@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QSet>
 
 namespace {
 
@@ -58,10 +59,12 @@ void SetAllSelected(TLrListItemList &AList, bool ASelected)
         item->SetSelected(ASelected);
 }
 
-void SelectItemByID(TLrListItemList &AList, int AID)
+// Selects every item whose ID is one of |AIDs|: one pass over the list, where
+// a pass for each ID cost the square of the list's length.
+void SelectItemsByID(TLrListItemList &AList, const QSet<int> &AIDs)
 {
     for (auto &item : AList)
-        if (item->ID() == AID)
+        if (AIDs.contains(item->ID()))
             item->SetSelected(true);
 }
 
@@ -97,10 +100,14 @@ void FillList(QListWidget *AList, const TLrListItemList &AMaster, const QString 
     } else {
         AList->clear();
         for (const auto &master : AMaster) {
-            auto *item = new QListWidgetItem(master->DisplayName(), AList);
+            // Made whole before the list takes it: an item made with the list
+            // as its parent is looked for through the whole list as it is
+            // made, which cost the square of the list's length.
+            auto *item = new QListWidgetItem(master->DisplayName());
             item->setData(Qt::UserRole, master->ID());
             item->setFlags(item->flags() | Qt::ItemIsUserCheckable);
             item->setCheckState(master->Selected() ? Qt::Checked : Qt::Unchecked);
+            AList->addItem(item);
         }
         // New items are shown whatever the search box holds; hide those it rules out.
         ShowMatching(AList, ASearchText);
@@ -273,9 +280,11 @@ void TfrmTSRMain::ApplyGearFilter()
     } sides[] = {{lstCameras, &FLrDatabase->MasterCameraList}, {lstLenses, &FLrDatabase->MasterLensList}};
     for (const auto &side : sides) {
         SetAllSelected(*side.master, side.list->count() == 0);
+        QSet<int> checked;
         for (int i = 0; i < side.list->count(); ++i)
             if (side.list->item(i)->checkState() == Qt::Checked)
-                SelectItemByID(*side.master, side.list->item(i)->data(Qt::UserRole).toInt());
+                checked.insert(side.list->item(i)->data(Qt::UserRole).toInt());
+        SelectItemsByID(*side.master, checked);
     }
     SetDisplayMode(TTSRDisplayMode::CatalogView);
     RefreshCatalogData();

@@ -174,6 +174,35 @@ int FixtureCatalog::AddPhoto(const FixturePhoto &photo)
     return static_cast<int>(image);
 }
 
+bool FixtureCatalog::AddModels(int count, const QString &cameraName, const QString &lensName)
+{
+    const QString numbers =
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < %1) ").arg(count - 1);
+    const QString tag = QStringLiteral("MODEL%1-").arg(m_nextGlobal++);
+    const QString i = QStringLiteral("CAST(substr(id_global, %1) AS INTEGER)").arg(tag.size() + 1);
+    return Exec(numbers +
+                QStringLiteral("INSERT INTO AgInternedExifCameraModel (id_local, searchIndex, value) "
+                               "SELECT %1 - i, '', %2 FROM n;\n")
+                    .arg(ModelCameraId(0))
+                    .arg(cameraName) +
+                numbers +
+                QStringLiteral("INSERT INTO AgInternedExifLens (id_local, searchIndex, value) "
+                               "SELECT %1 + 3 * i, '', %2 FROM n;\n")
+                    .arg(ModelLensId(0))
+                    .arg(lensName) +
+                numbers +
+                QStringLiteral("INSERT INTO Adobe_images (id_global, captureTime, fileFormat) "
+                               "SELECT '%1' || i, '2020-06-15T10:00:00', 'RAW' FROM n;\n"
+                               "INSERT INTO AgHarvestedExifMetadata (image, cameraModelRef, lensRef, dateDay, "
+                               "dateMonth, dateYear, isoSpeedRating) "
+                               "SELECT id_local, %2 - %3, %4 + 3 * %3, 15.0, 6.0, 2020.0, 100 FROM Adobe_images "
+                               "WHERE id_global LIKE '%1%';")
+                    .arg(tag)
+                    .arg(ModelCameraId(0))
+                    .arg(i)
+                    .arg(ModelLensId(0)));
+}
+
 void FixtureCatalog::SetVariable(const QString &name, const QVariant &value)
 {
     Insert(QStringLiteral("INSERT OR REPLACE INTO Adobe_variablesTable (id_local, id_global, name, value) VALUES "

@@ -59,6 +59,13 @@ public:
     // Inserts a photo (Adobe_images, and its EXIF row unless hasExif is false) and
     // returns the photo's id_local.
     int AddPhoto(const FixturePhoto &photo);
+    // |count| cameras and |count| lenses, named by the SQL expressions |cameraName| and
+    // |lensName| of i (0 to count - 1), and for each i one photo taken with camera i and
+    // lens i. Camera i has the id_local ModelCameraId(i), which falls as i grows, and
+    // lens i ModelLensId(i).
+    bool AddModels(int count, const QString &cameraName, const QString &lensName);
+    static int ModelCameraId(int i) { return 1000000 - i; }
+    static int ModelLensId(int i) { return 2000000 + 3 * i; }
     // Inserts or replaces a row of Adobe_variablesTable.
     void SetVariable(const QString &name, const QVariant &value);
 
