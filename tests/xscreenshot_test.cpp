@@ -1,6 +1,7 @@
 // Desktop capture: the platform's image, the window's own image when the
 // platform gives none, and one capture of a real X desktop.
 #include "PlatformFakes.h"
+#include "Xvfb.h"
 #include "xscreenshot.h"
 
 #include <QBuffer>
@@ -38,51 +39,6 @@ void PaintMark(QWidget &AWidget)
     AWidget.setPalette(palette);
     AWidget.setAutoFillBackground(true);
 }
-
-// A virtual X server of its own on a display number it picks itself; stopped
-// when this object goes.
-class TXvfb
-{
-public:
-    TXvfb()
-    {
-        // -displayfd: the server takes a free display and writes its number
-        // once it accepts clients. -terminate ends it when the test's client
-        // leaves, and timeout ends it even if this process dies first.
-        FServer.start(QStringLiteral("timeout"),
-                      {QStringLiteral("--kill-after=10"), QStringLiteral("900"), QStringLiteral("Xvfb"),
-                       QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-terminate"),
-                       QStringLiteral("-nolisten"), QStringLiteral("tcp"), QStringLiteral("-screen"),
-                       QStringLiteral("0"), QStringLiteral("640x480x24")});
-        if (!FServer.waitForStarted(30000))
-            return;
-        QByteArray out;
-        while (!out.contains('\n') && FServer.state() == QProcess::Running && FServer.waitForReadyRead(30000))
-            out += FServer.readAllStandardOutput();
-        bool ok = false;
-        const int number = out.trimmed().toInt(&ok);
-        if (ok)
-            FDisplay = QStringLiteral(":%1").arg(number);
-    }
-    ~TXvfb()
-    {
-        FServer.terminate();
-        if (!FServer.waitForFinished(10000)) {
-            FServer.kill();
-            FServer.waitForFinished(10000);
-        }
-    }
-    TXvfb(const TXvfb &) = delete;
-    TXvfb &operator=(const TXvfb &) = delete;
-
-    // ":N", or empty when the server did not come up.
-    QString Display() const { return FDisplay; }
-    QString Errors() { return QString::fromLocal8Bit(FServer.readAllStandardError()); }
-
-private:
-    QProcess FServer;
-    QString FDisplay;
-};
 
 // Takes the capture in the X session this process was started in: a window
 // of a known colour at a known place, then the desktop through the real
