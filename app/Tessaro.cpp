@@ -1,5 +1,5 @@
 // Program entry: the application object of Qt, the main window, the event
-// loop until the main window closes.
+// loop until the main window's close is accepted.
 #include "TSR.MainForm.h"
 #include "TSR.ProgramIcon.h"
 
@@ -17,8 +17,7 @@ int main(int argc, char *argv[])
     int result = 0;
     {
         TfrmTSRMain window;
-        window.show();
-        result = app.exec();
+        result = window.RunUntilClosed();
     }
     return result;
 }

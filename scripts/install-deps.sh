@@ -10,6 +10,7 @@ PACKAGES=(
   libsqlite3-dev sqlite3 libgtest-dev libgmock-dev
   libgif-dev libzip-dev libcurl4-openssl-dev openssl
   fonts-dejavu-core xvfb xauth chromium libxtst-dev
+  openbox xdotool x11-utils
   python3
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPlainTextEdit>
@@ -843,4 +844,106 @@ TEST(OpenCatalogFile, AFailedOpenLeavesTheViewEmptyNotStale)
             EXPECT_EQ(csv.readAll(), "\"Camera\",\"Count\"\n");
         }
     }
+}
+
+namespace {
+
+// A click at |AAt| in the window as the window system hands it over, queued
+// behind whatever came before it until the event loop takes it.
+void QueueClick(QWidget *AWindow, QPoint AAt, Qt::MouseButton AButton)
+{
+    using Delivery = QWindowSystemInterface::AsynchronousDelivery;
+    const QPoint global = AWindow->mapToGlobal(AAt);
+    QWindowSystemInterface::handleMouseEvent<Delivery>(AWindow->windowHandle(), AAt, global, AButton, AButton,
+                                                      QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<Delivery>(AWindow->windowHandle(), AAt, global, Qt::NoButton, AButton,
+                                                      QEvent::MouseButtonRelease);
+}
+
+QPoint CentreIn(TfrmTSRMain &AWindow, QWidget *AWidget, QRect AArea = QRect())
+{
+    return AWidget->mapTo(&AWindow, (AArea.isValid() ? AArea : AWidget->rect()).center());
+}
+
+// The program's loop as its entry runs it; 3 when the loop had to be ended
+// from outside, with a popup still up closed first.
+int RunProgramLoop(TfrmTSRMain &AWindow)
+{
+    // No measure of time: it only ends a loop that would never end.
+    QTimer failsafe;
+    failsafe.setSingleShot(true);
+    QObject::connect(&failsafe, &QTimer::timeout, [] {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            popup->close();
+        QCoreApplication::exit(3);
+    });
+    failsafe.start(30000);
+    return AWindow.RunUntilClosed();
+}
+
+} // namespace
+
+// The window manager's close request and input sent right after it both wait
+// in the queue when the program's loop takes them: the loop ends with the
+// close, no menu opens for the window that has gone, and the program's files
+// are written once.
+TEST(MainWindowClose, TheProgramEndsWhateverInputWasQueuedBehindTheClose)
+{
+    FixtureCatalog catalog;
+    FillSmallCatalog(catalog);
+    const struct {
+        const char *label;
+        bool catalogOpen;
+        std::function<QPoint(TfrmTSRMain &)> at;
+        Qt::MouseButton button;
+    } cases[] = {
+        {"right-click on a chart", true, [](TfrmTSRMain &w) { return CentreIn(w, w.chtCameraSummary); },
+         Qt::RightButton},
+        {"right-click on a recent catalog", false, [](TfrmTSRMain &w) { return CentreIn(w, w.lblWelcomeRecent1); },
+         Qt::RightButton},
+        {"click on the File menu", true,
+         [](TfrmTSRMain &w) {
+             return CentreIn(w, w.menuBar(), w.menuBar()->actionGeometry(MenuItem(w, "mnuFile")));
+         },
+         Qt::LeftButton},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        App->RecentFilesAdd(catalog.Path());
+        w.LoadRecentItemsUI();
+        if (c.catalogOpen) {
+            w.OpenCatalogFile(catalog.Path());
+            WaitForRefresh(w);
+            ASSERT_TRUE(w.LrDatabase()->CatalogLoaded());
+        }
+        ASSERT_TRUE(h.ShowWithoutAnimations());
+        QStringList shown;
+        for (QMenu *menu : w.findChildren<QMenu *>())
+            QObject::connect(menu, &QMenu::aboutToShow, [&shown, menu] { shown << menu->objectName(); });
+
+        QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
+        QueueClick(&w, c.at(w), c.button);
+        EXPECT_EQ(RunProgramLoop(w), 0) << "the event loop went on after the close";
+        EXPECT_TRUE(shown.isEmpty()) << shown.join(", ").toStdString();
+        EXPECT_TRUE(w.ShuttingDown());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(h.LogLines().count("StoreUISettings|Start||"), 1);
+        EXPECT_TRUE(QFile::exists(App->Settings()->SettingsFileName()));
+    }
+}
+
+// Not only the last window's close ends the program: its main window's does.
+TEST(MainWindowClose, TheProgramEndsWithItsMainWindowThoughAnotherWindowIsUp)
+{
+    WindowHarness h;
+    TfrmTSRMain &w = h.Window();
+    ASSERT_TRUE(h.ShowWithoutAnimations());
+    QWidget other;
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    QWindowSystemInterface::handleCloseEvent<QWindowSystemInterface::AsynchronousDelivery>(w.windowHandle());
+    EXPECT_EQ(RunProgramLoop(w), 0) << "the event loop went on after the close";
+    EXPECT_TRUE(w.ShuttingDown());
 }

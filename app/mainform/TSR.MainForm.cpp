@@ -195,9 +195,24 @@ void TfrmTSRMain::closeEvent(QCloseEvent *AEvent)
         AEvent->ignore();
         return;
     }
-    if (!FShutDown)
+    const bool first = !FShutDown;
+    if (first)
         FormClose();
     AEvent->accept();
+    // Qt's own quit when the last window closes is a posted event that any
+    // window shown next takes back: a menu opened by input queued behind the
+    // close would keep a process without a window alive.
+    if (first && FEndsEventLoop)
+        QCoreApplication::exit(0);
+}
+
+int TfrmTSRMain::RunUntilClosed()
+{
+    show();
+    FEndsEventLoop = true;
+    const int result = QApplication::exec();
+    FEndsEventLoop = false;
+    return result;
 }
 
 // ---------------------------------------------------------- lifecycle
@@ -391,6 +406,9 @@ void TfrmTSRMain::ShutDownMain()
         return;
     FShutDown = true;
     FDeferQueryChange = true;
+    // Input already on its way when the close came reaches no control: no
+    // menu, popup or command opens for a window that has gone.
+    setEnabled(false);
     // Nothing that is still pending may run once what it touches is gone.
     CancelDeferredWork();
     // A running refresh stops here and never hands over. The catalog stays

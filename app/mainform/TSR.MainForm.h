@@ -479,6 +479,12 @@ public:
     // Owned by the window; created at the first check, freed at shut-down.
     TzebUpdate *FUpdateCheck = nullptr;
 
+    // Shows the window and runs the application's event loop until the
+    // window's close is accepted; returns the loop's result. The loop ends
+    // with that close whatever input is still queued behind it: a menu or
+    // another window shown afterwards does not keep the program alive.
+    int RunUntilClosed();
+
     // The process's arguments, program first; tests put their own in place.
     QStringList CommandLine() const;
     void SetCommandLine(const QStringList &AArguments);
@@ -516,6 +522,8 @@ private:
     bool FCommandLineSet = false;
     QStringList FCommandLine;
     bool FShutDown = false;
+    // Set while RunUntilClosed runs the application's event loop.
+    bool FEndsEventLoop = false;
     // The texts and styles of the statistics tabs' named labels before any catalog.
     struct TNoCatalogLabel {
         QPointer<QLabel> Label;
