@@ -655,7 +655,7 @@ TEST(StatisticsResults, LongGearListsTakeEverySelectedNameOnce)
         photos += i % 3 != 0 && i % 5 != 0 ? 1 : 0;
     }
     const QStringList cameras = db.Cameras();
-    EXPECT_EQ(db.query.SQL(), kCameraSelect + kOfAPhoto + " AND (AgInternedExifCameraModel.value IN (" +
+    EXPECT_EQ(db.query.SQL(), kCameraFrom + kLensJoin + kCameraWhere + kOfAPhoto + " AND (AgInternedExifCameraModel.value IN (" +
                                   cameraLiterals.join(", ") + ")) " + " AND (AgInternedExifLens.value IN (" +
                                   lensLiterals.join(',') + ")) " +
                                   "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;");
