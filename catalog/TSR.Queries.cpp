@@ -78,21 +78,26 @@ QString SpanDateText(QDate ADate)
     return TTSRQuery::DateToSQLDate(ADate).rightJustified(10, QLatin1Char('0'));
 }
 
+// The bound below every capture time that begins with ALast or an earlier day,
+// as an SQL literal: the day after it; after 9999-12-31 ':', which follows
+// every digit a date can begin with.
+QString SpanEnd(const QDate &ALast)
+{
+    return ALast < QDate(9999, 12, 31) ? QLatin1Char('\'') + SpanDateText(ALast.addDays(1)) + QLatin1Char('\'')
+                                       : QStringLiteral("':'");
+}
+
 // The ids of the photos whose date lies from AFirst to ALast, both included.
 // A readable capture time begins with its date, so a range on the text, which
 // the capture-time index serves, is exact for it. The photos without one are
 // found by the year index of their EXIF columns (printf rounds a stored year,
 // hence the half year on each side); a photo already taken by its capture time
-// is passed over before its row is read.
+// is passed over first, before its EXIF date is written out or its row read.
 QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
 {
     const QString first = QLatin1Char('\'') + SpanDateText(AFirst) + QLatin1Char('\'');
     const QString last = QLatin1Char('\'') + SpanDateText(ALast) + QLatin1Char('\'');
-    // Below the day after the last; after 9999-12-31 below ':', which follows
-    // every digit a date can begin with.
-    const QString end = ALast < QDate(9999, 12, 31)
-                            ? QLatin1Char('\'') + SpanDateText(ALast.addDays(1)) + QLatin1Char('\'')
-                            : QStringLiteral("':'");
+    const QString end = SpanEnd(ALast);
     const QString exifText = ExifDateText();
     return QStringLiteral("(WITH ByCaptureTime AS (SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
            QStringLiteral(" AND captureTime < ") + end + QStringLiteral(" AND ") +
@@ -101,9 +106,9 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
                           "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
                           "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN ") +
            QString::number(AFirst.year() - 0.5, 'f', 1) + QStringLiteral(" AND ") +
-           QString::number(ALast.year() + 0.5, 'f', 1) + QStringLiteral(" AND ") + exifText +
-           QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last +
+           QString::number(ALast.year() + 0.5, 'f', 1) +
            QStringLiteral(" AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND ") +
+           exifText + QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND ") +
            ExifDateIsReal(exifText) + QStringLiteral(" AND ") +
            ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) + QStringLiteral(" IS NOT 1)");
 }
@@ -113,11 +118,12 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
 const QString kExifOfAPhoto = QStringLiteral(
     " AND (EXISTS (SELECT 1 FROM Adobe_images WHERE Adobe_images.id_local = AgHarvestedExifMetadata.image)) ");
 
-// The FROM clause of a statement grouped on an EXIF value: a time condition
-// can use the date index, without one a scan is fastest.
-const QString &ExifValueJoinFrom(const TLrQueryParams &AQueryParams)
+// The FROM clause of a statement grouped on an EXIF value: a narrow time
+// condition can use the date indexes; without one, or with one that takes most
+// photos, a scan is fastest.
+const QString &ExifValueJoinFrom(const TLrQueryParams &AQueryParams, bool AScan)
 {
-    return AQueryParams.FilterKind() == TTSRQueryFilterTime::None ? kExifScanJoinFrom : kExifJoinFrom;
+    return AQueryParams.FilterKind() == TTSRQueryFilterTime::None || AScan ? kExifScanJoinFrom : kExifJoinFrom;
 }
 
 bool IsRelativeKind(TTSRQueryFilterTime AKind)
@@ -284,13 +290,38 @@ bool TTSRQuery::DateSpan(const TLrQueryParams &AQueryParams, QDate &AFirst, QDat
     return false;
 }
 
-QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere)
+bool TTSRQuery::ScanSpan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams)
+{
+    QDate first, last;
+    if (!DateSpan(AQueryParams, first, last) || first > last)
+        return false;
+    // Counted on the capture-time index alone, which is quick even for a wide span.
+    TLiteQuery count;
+    count.SetConnection(&AConnection);
+    count.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM Adobe_images WHERE captureTime >= '") +
+                 SpanDateText(first) + QStringLiteral("' AND captureTime < ") + SpanEnd(last) +
+                 QStringLiteral(") * 4 > (SELECT COUNT(*) FROM Adobe_images)"));
+    count.Open();
+    const bool wide = count.Fields(0).AsInteger() != 0;
+    count.Close();
+    return wide;
+}
+
+QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere,
+                                     bool AScan)
 {
     QString result;
     QDate first, last;
     if (DateSpan(AQueryParams, first, last)) {
-        result = QStringLiteral("(AgHarvestedExifMetadata.image IN ") + PhotosOfSpan(first, last) +
-                 QStringLiteral(") ");
+        // Over a quarter of the photos, reading each photo's date in a scan is
+        // quicker than gathering their ids through the indexes.
+        result = AScan ? QStringLiteral("((SELECT ") + PhotoDate() +
+                             QStringLiteral(" FROM Adobe_images WHERE Adobe_images.id_local = "
+                                            "AgHarvestedExifMetadata.image) BETWEEN '") +
+                             SpanDateText(first) + QStringLiteral("' AND '") + SpanDateText(last) +
+                             QStringLiteral("') ")
+                       : QStringLiteral("(AgHarvestedExifMetadata.image IN ") + PhotosOfSpan(first, last) +
+                             QStringLiteral(") ");
         if (AIncludeAND)
             result = QStringLiteral(" AND ") + result;
     }
@@ -300,9 +331,10 @@ QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AI
 }
 
 QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
-                                   const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
+                                   const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                                   bool AScan)
 {
-    const QString time = GetQueryDateParts(AQueryParams, true, false);
+    const QString time = GetQueryDateParts(AQueryParams, true, false, AScan);
     return AFixedCondition + (time.isEmpty() ? kExifOfAPhoto : time) +
            GetGearFilterClause(AMasterCameraList, AMasterLensList);
 }
@@ -314,9 +346,9 @@ QString TTSRQuery::ImagesJoin(const TLrListItemList &AMasterCameraList, const TL
 
 QString TTSRQuery::CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
-                                          const TLrListItemList &AMasterLensList)
+                                          const TLrListItemList &AMasterLensList, bool AScan)
 {
-    const QString time = GetQueryDateParts(AQueryParams, false, false);
+    const QString time = GetQueryDateParts(AQueryParams, false, false, AScan);
     QString gear = GetGearFilterClause(AMasterCameraList, AMasterLensList);
     if (time.isEmpty())
         gear = gear.mid(5); // its leading " AND "
@@ -368,7 +400,7 @@ int TTSRQuery::GetCameraSummary(TLiteConnection &AConnection, TLiteQuery &AQuery
         QStringLiteral(
             R"SQL(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef )SQL") +
         (HasLensListFiltering(AMasterLensList) ? kLensJoin : QString()) +
-        ExifWhereClause(kCameraCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifWhereClause(kCameraCondition, AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
         QStringLiteral("GROUP BY Camera ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -378,10 +410,12 @@ int TTSRQuery::GetCameraSummaryForISO(TLiteConnection &AConnection, TLiteQuery &
                                       const TLrListItemList &AMasterLensList)
 {
     PrepareQuery(AConnection, AQuery);
+    const bool scan = ScanSpan(AConnection, AQueryParams);
     const QString sql =
         QStringLiteral("SELECT AgHarvestedExifMetadata.isoSpeedRating, "
                        "COUNT(AgHarvestedExifMetadata.isoSpeedRating) ") +
-        ExifValueJoinFrom(AQueryParams) + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifValueJoinFrom(AQueryParams, scan) +
+        ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.isoSpeedRating ") +
         QStringLiteral("ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;");
     return RunStatement(AQuery, sql);
@@ -396,7 +430,9 @@ int TTSRQuery::GetLensSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, 
     const QString sql =
         QStringLiteral("SELECT AgInternedExifLens.value, COUNT(AgInternedExifLens.value), "
                        "AgInternedExiflens.id_local ") +
-        kExifJoinFrom + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        kExifJoinFrom +
+        ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList,
+                        ScanSpan(AConnection, AQueryParams)) +
         QStringLiteral("GROUP BY AgInternedExifLens.value ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -410,10 +446,12 @@ int TTSRQuery::GetLensSummaryForAperture(TLiteConnection &AConnection, TLiteQuer
         AConnection, AQuery, AByUsage ? TTSRQuerySortType::QuerySortCount : TTSRQuerySortType::QuerySortItem,
         QStringLiteral("AgHarvestedExifMetadata.aperture"), QStringLiteral("COUNT(AgHarvestedExifMetadata.aperture)"),
         !AByUsage);
+    const bool scan = ScanSpan(AConnection, AQueryParams);
     const QString sql =
         QStringLiteral("SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, "
                        "COUNT(AgHarvestedExifMetadata.aperture) ") +
-        ExifValueJoinFrom(AQueryParams) + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifValueJoinFrom(AQueryParams, scan) +
+        ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.aperture ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -427,9 +465,11 @@ int TTSRQuery::GetLensSummaryForFocalLength(TLiteConnection &AConnection, TLiteQ
         AConnection, AQuery, AByUsage ? TTSRQuerySortType::QuerySortCount : TTSRQuerySortType::QuerySortItem,
         QStringLiteral("AgHarvestedExifMetadata.focalLength"),
         QStringLiteral("COUNT(AgHarvestedExifMetadata.focalLength)"), !AByUsage);
+    const bool scan = ScanSpan(AConnection, AQueryParams);
     const QString sql =
         QStringLiteral("SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) ") +
-        ExifValueJoinFrom(AQueryParams) + ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList) +
+        ExifValueJoinFrom(AQueryParams, scan) +
+        ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.focalLength ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -441,7 +481,7 @@ int TTSRQuery::GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQ
     PrepareQuery(AConnection, AQuery);
     const QString sql = QStringLiteral("SELECT Adobe_images.fileFormat, COUNT(fileFormat) ") +
                         ImagesJoin(AMasterCameraList, AMasterLensList) +
-                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
                         QStringLiteral("GROUP BY Adobe_images.fileFormat ") + QStringLiteral("ORDER BY ") +
                         (AByUsage ? QStringLiteral("COUNT(Adobe_images.fileFormat)")
                                   : QStringLiteral("Adobe_images.fileFormat")) +
@@ -467,7 +507,7 @@ int TTSRQuery::GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQ
         QStringLiteral(" AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
                        "Adobe_images.captureTime AS captureTime, ") +
         PhotoDate(byDay ? 10 : 7) + QStringLiteral(" AS Period ") + ImagesJoin(AMasterCameraList, AMasterLensList) +
-        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
         QStringLiteral(") GROUP BY Period ORDER BY Period ASC;");
     return RunStatement(AQuery, sql);
 }
@@ -480,7 +520,7 @@ int TTSRQuery::GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, 
     const QString sql = QStringLiteral("SELECT COALESCE(Adobe_images.rating,0) AS Rating, "
                                        "COUNT(COALESCE(Adobe_images.rating,0)) ") +
                         ImagesJoin(AMasterCameraList, AMasterLensList) +
-                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
                         QStringLiteral("GROUP BY COALESCE(Adobe_images.rating,0) ") +
                         QStringLiteral("ORDER BY Rating ASC;");
     return RunStatement(AQuery, sql);

@@ -60,7 +60,13 @@ public:
 
     // The time condition of every statement: the photo's date (the clock date its
     // capture time carries, else the date of its EXIF columns) lies in the span.
-    static QString GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere);
+    // AScan: in the form for a scan, which each photo's date is read in; else
+    // in the form the indexes serve.
+    static QString GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere,
+                                     bool AScan = false);
+    // True when the span of the time filter holds over a quarter of the photos
+    // (by their capture times), so that a scan reads them quickest.
+    static bool ScanSpan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams);
     // The first and last day of the time filter, both included; false for None.
     // The last N years, months or days run from the local date N units back
     // through today.
@@ -88,12 +94,12 @@ private:
     static int RunStatement(TLiteQuery &AQuery, const QString &ASQL);
     static QString ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList,
-                                   const TLrListItemList &AMasterLensList);
+                                   const TLrListItemList &AMasterLensList, bool AScan);
     // Photos with their EXIF rows, and the camera and lens rows when the gear filter reads them.
     static QString ImagesJoin(const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
     static QString CaptureTimeWhereClause(const TLrQueryParams &AQueryParams,
                                           const TLrListItemList &AMasterCameraList,
-                                          const TLrListItemList &AMasterLensList);
+                                          const TLrListItemList &AMasterLensList, bool AScan);
     // True: one period per day, else per month.
     static bool VolumeByDay(const TLrQueryParams &AQueryParams);
 };

@@ -313,11 +313,14 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
         Params(TTSRQueryFilterTime::Years, 1),
     };
     int photosSeen = 0;
+    int formsSeen[2] = {0, 0};
     for (const TLrQueryParams &params : cases) {
         QDate first, last;
         ASSERT_TRUE(TTSRQuery::DateSpan(params, first, last));
         SCOPED_TRACE((first.toString(Qt::ISODate) + " to " + last.toString(Qt::ISODate)).toStdString());
-        const QString indexed = TTSRQuery::GetQueryDateParts(params, false, false);
+        // The form for the indexes, or for a scan where the span holds most photos.
+        const QString forms[] = {TTSRQuery::GetQueryDateParts(params, false, false, false),
+                                 TTSRQuery::GetQueryDateParts(params, false, false, true)};
         // Every photo row read in turn, its date taken as it is defined.
         const QString plain = "(AgHarvestedExifMetadata.image IN (SELECT Adobe_images.id_local FROM Adobe_images "
                               "NOT INDEXED INNER JOIN AgHarvestedExifMetadata NOT INDEXED ON Adobe_images.id_local = "
@@ -328,8 +331,10 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
         for (const auto &statement : statements) {
             const QStringList rows = statement();
             QString exact = db.query.SQL();
-            ASSERT_TRUE(exact.contains(indexed));
-            exact.replace(indexed, plain);
+            const int form = exact.contains(forms[0]) ? 0 : 1;
+            ASSERT_TRUE(exact.contains(forms[form]));
+            ++formsSeen[form];
+            exact.replace(forms[form], plain);
             db.query.SetSQL(exact);
             db.query.Open();
             EXPECT_EQ(rows, db.Rows(db.query.RecordCount())) << exact.toStdString();
@@ -338,6 +343,8 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
         }
     }
     EXPECT_GT(photosSeen, 0);
+    EXPECT_GT(formsSeen[0], 0) << "no span was read through the indexes";
+    EXPECT_GT(formsSeen[1], 0) << "no span was read in a scan";
 }
 
 TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
@@ -380,9 +387,9 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
                       ") SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
                       "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
                       "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN " +
-                      span.years + " AND " + exifText + " BETWEEN '" + first + "' AND '" + last +
-                      "' AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND " +
-                      exifIsReal + " AND " + readable.arg("Adobe_images.captureTime") + " IS NOT 1)) ");
+                      span.years + " AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND " +
+                      exifText + " BETWEEN '" + first + "' AND '" + last + "' AND " + exifIsReal + " AND " +
+                      readable.arg("Adobe_images.captureTime") + " IS NOT 1)) ");
     }
 
     const struct {
