@@ -613,8 +613,13 @@ void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
     const auto lenses = std::make_shared<const TLrListItemList>(CopyList(MasterLensList));
     using TStatement = TLrStatementPool::TStatement;
     std::vector<TStatement> statements(slotCount);
+    // Whether the span is read in a scan or through the indexes is counted
+    // once, by the first statement that gets to it.
+    const auto span = std::make_shared<TTSRSpanChoice>();
     const auto make = [&](auto ARun) -> TStatement {
-        return [p, cams, lenses, ARun](TLiteConnection &C, TLiteQuery &Q) { ARun(C, Q, p, *cams, *lenses); };
+        return [p, cams, lenses, span, ARun](TLiteConnection &C, TLiteQuery &Q) {
+            ARun(C, Q, p, *cams, *lenses, span.get());
+        };
     };
     // Right after the open every slot holds the rows of the unnarrowed
     // statements: while nothing narrows this refresh, they are its rows, and
@@ -622,29 +627,29 @@ void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
     const bool reuseOpenRows = FOpenRowsFresh && p.FilterKind() == TTSRQueryFilterTime::None && !HasAnyFiltering();
     FOpenRowsFresh = false;
     if (!reuseOpenRows) {
-        statements[slotCamera] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetCameraSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML);
+        statements[slotCamera] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetCameraSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML, S);
         });
-        statements[slotLens] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetLensSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML);
+        statements[slotLens] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetLensSummary(C, Q, TTSRQuerySortType::QuerySortItem, true, P, MC, ML, S);
         });
-        statements[slotISO] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetCameraSummaryForISO(C, Q, P, MC, ML);
+        statements[slotISO] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetCameraSummaryForISO(C, Q, P, MC, ML, S);
         });
-        statements[slotAperture] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetLensSummaryForAperture(C, Q, false, P, MC, ML);
+        statements[slotAperture] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetLensSummaryForAperture(C, Q, false, P, MC, ML, S);
         });
-        statements[slotFocalLength] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetLensSummaryForFocalLength(C, Q, false, P, MC, ML);
+        statements[slotFocalLength] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetLensSummaryForFocalLength(C, Q, false, P, MC, ML, S);
         });
-        statements[slotFileFormat] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetFileFormatSummary(C, Q, false, P, MC, ML);
+        statements[slotFileFormat] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetFileFormatSummary(C, Q, false, P, MC, ML, S);
         });
-        statements[slotVolume] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetFileVolumeSummary(C, Q, P, MC, ML);
+        statements[slotVolume] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetFileVolumeSummary(C, Q, P, MC, ML, S);
         });
-        statements[slotRating] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML) {
-            TTSRQuery::GetRatingsInfo(C, Q, P, MC, ML);
+        statements[slotRating] = make([](auto &C, auto &Q, auto &P, auto &MC, auto &ML, auto *S) {
+            TTSRQuery::GetRatingsInfo(C, Q, P, MC, ML, S);
         });
     }
     std::function<void()> done;

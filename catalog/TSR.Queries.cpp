@@ -2,19 +2,21 @@
 
 #include <QStringList>
 
+#include <sqlite3.h>
+
 #include <algorithm>
 #include <cstdlib>
 
 namespace {
 
-const QString kExifJoinFrom = QStringLiteral(
-    "FROM AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens ");
+const QString kCameraAndLensTables = QStringLiteral(", AgInternedExifCameraModel, AgInternedExifLens ");
 
-// The same without the value indexes of the EXIF table: for a statement that
-// groups on such a value over the whole table, walking the index and looking
-// each photo up at random is slower than one scan.
-const QString kExifScanJoinFrom = QStringLiteral(
-    "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens ");
+// The photo row of an EXIF row. The statements over the EXIF table join it
+// wherever they read it: without a time condition, so that they take only the
+// EXIF rows of a photo, as the statements over the photo table do; in the scan
+// form, for its capture time. The index form gathers photo ids, which is enough.
+const QString kPhotoJoin = QStringLiteral(
+    "INNER JOIN Adobe_images ON Adobe_images.id_local = AgHarvestedExifMetadata.image ");
 
 const QString kCameraCondition = QStringLiteral("WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) ");
 
@@ -32,14 +34,49 @@ const QString kCameraJoin = QStringLiteral(
 const QString kLensJoin = QStringLiteral(
     "LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local ");
 
-// Whether a capture time carries a date a person can read: its first ten
-// characters are a real calendar date (date() gives them back; it would move
-// 30 February to March). NULL when the capture time is NULL or no date at all,
-// which a WHERE or CASE takes as false.
-QString ReadableCaptureTime(const QString &ACaptureTime)
+// The SQL function that gives the date a capture time carries: its first ten
+// characters when they are a real calendar day (years 0001 to 9999, 29 February
+// only in a leap year), else NULL, also for NULL, numbers and blobs. The engine's
+// own date() gives 30 February back unchanged, and its test costs several times
+// a whole row's other work, so the rule is ours.
+const char kCaptureDateFunction[] = "tsr_capture_date";
+
+bool IsCalendarDay(const unsigned char *AText, int ALength)
 {
-    const QString head = QStringLiteral("substr(") + ACaptureTime + QStringLiteral(",1,10)");
-    return QStringLiteral("(") + head + QStringLiteral(" = date(") + head + QStringLiteral("))");
+    if (ALength < 10)
+        return false;
+    for (int i = 0; i < 10; ++i) {
+        const bool dash = i == 4 || i == 7;
+        if (dash ? AText[i] != '-' : (AText[i] < '0' || AText[i] > '9'))
+            return false;
+    }
+    const auto number = [AText](int AFrom, int ACount) {
+        int value = 0;
+        for (int i = AFrom; i < AFrom + ACount; ++i)
+            value = value * 10 + (AText[i] - '0');
+        return value;
+    };
+    const int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+    if (year < 1 || month < 1 || month > 12 || day < 1)
+        return false;
+    static constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
+}
+
+void CaptureDate(sqlite3_context *AContext, int, sqlite3_value **AValues)
+{
+    if (sqlite3_value_type(AValues[0]) != SQLITE_TEXT)
+        return; // NULL
+    const unsigned char *text = sqlite3_value_text(AValues[0]);
+    if (text != nullptr && IsCalendarDay(text, sqlite3_value_bytes(AValues[0])))
+        sqlite3_result_text(AContext, reinterpret_cast<const char *>(text), 10, SQLITE_TRANSIENT);
+}
+
+// The date a capture time carries, as text, or NULL.
+QString CaptureTimeDate(const QString &ACaptureTime)
+{
+    return QString::fromLatin1(kCaptureDateFunction) + QLatin1Char('(') + ACaptureTime + QLatin1Char(')');
 }
 
 // The EXIF columns as year-month-day text; printf rounds stored fractions and
@@ -50,21 +87,29 @@ QString ExifDateText()
         R"SQL(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))SQL");
 }
 
-// Whether that text is a real date: date() must give it back (it would move 30
-// February to March), and the year must be a stored number of 1 or more, so
-// that a range on the bare year column finds every such photo.
-QString ExifDateIsReal(const QString &AText)
+// Whether that text is a real date: date() with a modifier must give it back
+// (date() alone gives 30 February back unchanged; '+0 days' moves it to March),
+// and the year must be a stored number of 1 or more, so that a range on the bare
+// year column finds every such photo.
+QString ExifDateIsReal(const QString &AText, const QString &ATable = QStringLiteral("AgHarvestedExifMetadata"))
 {
-    return QStringLiteral("typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(") + AText +
-           QStringLiteral(") = ") + AText + QStringLiteral(" AND ") + AText + QStringLiteral(" >= '0001'");
+    return QStringLiteral("typeof(") + ATable + QStringLiteral(".dateYear) IN ('integer','real') AND date(") + AText +
+           QStringLiteral(",'+0 days') = ") + AText + QStringLiteral(" AND ") + AText + QStringLiteral(" >= '0001'");
 }
 
-// The date of the EXIF columns as year-month-day text, NULL unless they make a real date.
+// The date of a photo's EXIF columns as year-month-day text, NULL unless they
+// make a real date. It is read from the EXIF row by its id, and only for a photo
+// whose capture time carries no date: naming the date columns in the statement
+// itself makes the engine walk the EXIF date index and visit the photo rows in
+// date order, which on a catalog imported out of order reads them at random.
 QString ExifDate()
 {
-    const QString text = ExifDateText();
-    return QStringLiteral("(CASE WHEN ") + ExifDateIsReal(text) + QStringLiteral(" THEN ") + text +
-           QStringLiteral(" END)");
+    const QString table = QStringLiteral("PhotoExif");
+    QString text = ExifDateText();
+    text.replace(QStringLiteral("AgHarvestedExifMetadata."), table + QLatin1Char('.'));
+    return QStringLiteral("(SELECT CASE WHEN ") + ExifDateIsReal(text, table) + QStringLiteral(" THEN ") + text +
+           QStringLiteral(" END FROM AgHarvestedExifMetadata AS PhotoExif WHERE PhotoExif.id_local = "
+                          "AgHarvestedExifMetadata.id_local)");
 }
 
 // A date as year-month-day text with a four-digit year, so that texts order
@@ -101,8 +146,8 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
     const QString exifText = ExifDateText();
     return QStringLiteral("(WITH ByCaptureTime AS (SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
            QStringLiteral(" AND captureTime < ") + end + QStringLiteral(" AND ") +
-           ReadableCaptureTime(QStringLiteral("captureTime")) +
-           QStringLiteral(") SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
+           CaptureTimeDate(QStringLiteral("captureTime")) +
+           QStringLiteral(" IS NOT NULL) SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
                           "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
                           "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN ") +
            QString::number(AFirst.year() - 0.5, 'f', 1) + QStringLiteral(" AND ") +
@@ -110,20 +155,26 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
            QStringLiteral(" AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND ") +
            exifText + QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND ") +
            ExifDateIsReal(exifText) + QStringLiteral(" AND ") +
-           ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) + QStringLiteral(" IS NOT 1)");
+           CaptureTimeDate(QStringLiteral("Adobe_images.captureTime")) + QStringLiteral(" IS NULL)");
 }
 
-// Without a time condition the statements over the EXIF table still take only
-// the photos that the statements over the photo table take.
-const QString kExifOfAPhoto = QStringLiteral(
-    " AND (EXISTS (SELECT 1 FROM Adobe_images WHERE Adobe_images.id_local = AgHarvestedExifMetadata.image)) ");
-
-// The FROM clause of a statement grouped on an EXIF value: a narrow time
-// condition can use the date indexes; without one, or with one that takes most
-// photos, a scan is fastest.
-const QString &ExifValueJoinFrom(const TLrQueryParams &AQueryParams, bool AScan)
+// True when the statements read the photos of a narrow span through the date
+// indexes: there is a span, and it is not read in a scan.
+bool IndexForm(const TLrQueryParams &AQueryParams, bool AScan)
 {
-    return AQueryParams.FilterKind() == TTSRQueryFilterTime::None || AScan ? kExifScanJoinFrom : kExifJoinFrom;
+    QDate first, last;
+    return !AScan && TTSRQuery::DateSpan(AQueryParams, first, last);
+}
+
+// The EXIF table with the photo row where the statement reads it. ANoValueIndex:
+// for a statement grouped on an EXIF value, which reads the table in id order
+// rather than walk a value index and look each photo up at random.
+QString ExifFrom(const TLrQueryParams &AQueryParams, bool AScan, bool ANoValueIndex)
+{
+    if (IndexForm(AQueryParams, AScan))
+        return QStringLiteral("FROM AgHarvestedExifMetadata");
+    return QStringLiteral("FROM AgHarvestedExifMetadata ") +
+           (ANoValueIndex ? QStringLiteral("NOT INDEXED ") : QString()) + kPhotoJoin.trimmed();
 }
 
 bool IsRelativeKind(TTSRQueryFilterTime AKind)
@@ -196,6 +247,9 @@ void TTSRQuery::PrepareQuery(TLiteConnection &AConnection, TLiteQuery &AQuery)
 {
     AQuery.Close();
     AQuery.SetConnection(&AConnection);
+    // Every connection that runs a statement knows its functions; registering
+    // again is cheap, and no statement of the connection is open meanwhile.
+    RegisterFunctions(AConnection.Handle());
 }
 
 int TTSRQuery::RunStatement(TLiteQuery &AQuery, const QString &ASQL)
@@ -262,12 +316,23 @@ QString TTSRQuery::DateToSQLDate(const QDate &ADate)
 
 QString TTSRQuery::PhotoDate(int ALength)
 {
-    const QString length = QString::number(ALength);
-    const QString exif = ALength == 10 ? ExifDate() : QStringLiteral("substr(") + ExifDate() + QLatin1Char(',') +
-                                                          QStringLiteral("1,") + length + QLatin1Char(')');
-    return QStringLiteral("(CASE WHEN ") + ReadableCaptureTime(QStringLiteral("Adobe_images.captureTime")) +
-           QStringLiteral(" THEN substr(Adobe_images.captureTime,1,") + length + QStringLiteral(") ELSE ") + exif +
-           QStringLiteral(" END)");
+    // coalesce() reads its second argument only where the first is NULL.
+    const QString date = QStringLiteral("coalesce(") + CaptureTimeDate(QStringLiteral("Adobe_images.captureTime")) +
+                         QStringLiteral(", ") + ExifDate() + QLatin1Char(')');
+    return ALength == 10 ? date
+                         : QStringLiteral("substr(") + date + QStringLiteral(",1,") + QString::number(ALength) +
+                               QLatin1Char(')');
+}
+
+void TTSRQuery::RegisterFunctions(sqlite3 *AHandle)
+{
+    if (AHandle == nullptr)
+        return;
+    const int rc = sqlite3_create_function_v2(AHandle, kCaptureDateFunction, 1,
+                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                              CaptureDate, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throw ELiteError(QString::fromUtf8(sqlite3_errmsg(AHandle)), rc);
 }
 
 bool TTSRQuery::DateSpan(const TLrQueryParams &AQueryParams, QDate &AFirst, QDate &ALast)
@@ -295,16 +360,32 @@ bool TTSRQuery::ScanSpan(TLiteConnection &AConnection, const TLrQueryParams &AQu
     QDate first, last;
     if (!DateSpan(AQueryParams, first, last) || first > last)
         return false;
-    // Counted on the capture-time index alone, which is quick even for a wide span.
+    // Counted on the capture-time index alone, and no further than a quarter
+    // of the photos, so that even the widest span is decided quickly.
     TLiteQuery count;
     count.SetConnection(&AConnection);
-    count.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM Adobe_images WHERE captureTime >= '") +
+    count.SetSQL(QStringLiteral("SELECT (SELECT COUNT(*) FROM (SELECT 1 FROM Adobe_images WHERE captureTime >= '") +
                  SpanDateText(first) + QStringLiteral("' AND captureTime < ") + SpanEnd(last) +
-                 QStringLiteral(") * 4 > (SELECT COUNT(*) FROM Adobe_images)"));
+                 QStringLiteral(" LIMIT (SELECT COUNT(*) FROM Adobe_images) / 4 + 1)) * 4 > "
+                                "(SELECT COUNT(*) FROM Adobe_images)"));
     count.Open();
     const bool wide = count.Fields(0).AsInteger() != 0;
     count.Close();
     return wide;
+}
+
+bool TTSRSpanChoice::Scan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams)
+{
+    // A statement that finds the choice being made waits for it; one whose
+    // count failed leaves it to the next.
+    std::call_once(FOnce, [&] { FScan = TTSRQuery::ScanSpan(AConnection, AQueryParams); });
+    return FScan;
+}
+
+bool TTSRQuery::SpanScan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams,
+                         TTSRSpanChoice *ASpanChoice)
+{
+    return ASpanChoice != nullptr ? ASpanChoice->Scan(AConnection, AQueryParams) : ScanSpan(AConnection, AQueryParams);
 }
 
 QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere,
@@ -313,13 +394,11 @@ QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AI
     QString result;
     QDate first, last;
     if (DateSpan(AQueryParams, first, last)) {
-        // Over a quarter of the photos, reading each photo's date in a scan is
-        // quicker than gathering their ids through the indexes.
-        result = AScan ? QStringLiteral("((SELECT ") + PhotoDate() +
-                             QStringLiteral(" FROM Adobe_images WHERE Adobe_images.id_local = "
-                                            "AgHarvestedExifMetadata.image) BETWEEN '") +
-                             SpanDateText(first) + QStringLiteral("' AND '") + SpanDateText(last) +
-                             QStringLiteral("') ")
+        // Over a quarter of the photos, reading each photo's date in a scan,
+        // from the photo row the statement joins, is quicker than gathering
+        // their ids through the indexes.
+        result = AScan ? QStringLiteral("(") + PhotoDate() + QStringLiteral(" BETWEEN '") + SpanDateText(first) +
+                             QStringLiteral("' AND '") + SpanDateText(last) + QStringLiteral("') ")
                        : QStringLiteral("(AgHarvestedExifMetadata.image IN ") + PhotosOfSpan(first, last) +
                              QStringLiteral(") ");
         if (AIncludeAND)
@@ -334,8 +413,7 @@ QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQuer
                                    const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
                                    bool AScan)
 {
-    const QString time = GetQueryDateParts(AQueryParams, true, false, AScan);
-    return AFixedCondition + (time.isEmpty() ? kExifOfAPhoto : time) +
+    return AFixedCondition + GetQueryDateParts(AQueryParams, true, false, AScan) +
            GetGearFilterClause(AMasterCameraList, AMasterLensList);
 }
 
@@ -391,30 +469,33 @@ bool TTSRQuery::GetCatalogInfo(TLiteConnection &AConnection, TLiteQuery &AQuery)
 
 int TTSRQuery::GetCameraSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, TTSRQuerySortType ASortType,
                                 bool AAscending, const TLrQueryParams &AQueryParams,
-                                const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
+                                const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     const QString orderBy = GetOrderByClause(AConnection, AQuery, ASortType,
                                              QStringLiteral("AgInternedExifCameraModel.value"),
                                              QStringLiteral("COUNT(AgInternedExifCameraModel.value)"), AAscending);
+    const bool scan = SpanScan(AConnection, AQueryParams, ASpanChoice);
     const QString sql =
         QStringLiteral(
             R"SQL(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef )SQL") +
-        (HasLensListFiltering(AMasterLensList) ? kLensJoin : QString()) +
-        ExifWhereClause(kCameraCondition, AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
+        (HasLensListFiltering(AMasterLensList) ? kLensJoin : QString()) + (IndexForm(AQueryParams, scan) ? QString() : kPhotoJoin) +
+        ExifWhereClause(kCameraCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY Camera ") + orderBy;
     return RunStatement(AQuery, sql);
 }
 
 int TTSRQuery::GetCameraSummaryForISO(TLiteConnection &AConnection, TLiteQuery &AQuery,
                                       const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
-                                      const TLrListItemList &AMasterLensList)
+                                      const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     PrepareQuery(AConnection, AQuery);
-    const bool scan = ScanSpan(AConnection, AQueryParams);
+    const bool scan = SpanScan(AConnection, AQueryParams, ASpanChoice);
     const QString sql =
         QStringLiteral("SELECT AgHarvestedExifMetadata.isoSpeedRating, "
                        "COUNT(AgHarvestedExifMetadata.isoSpeedRating) ") +
-        ExifValueJoinFrom(AQueryParams, scan) +
+        ExifFrom(AQueryParams, scan, true) + kCameraAndLensTables +
         ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.isoSpeedRating ") +
         QStringLiteral("ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;");
@@ -423,16 +504,17 @@ int TTSRQuery::GetCameraSummaryForISO(TLiteConnection &AConnection, TLiteQuery &
 
 int TTSRQuery::GetLensSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, TTSRQuerySortType ASortType,
                               bool AAscending, const TLrQueryParams &AQueryParams,
-                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
+                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     const QString orderBy = GetOrderByClause(AConnection, AQuery, ASortType, QStringLiteral("AgInternedExifLens.value"),
                                              QStringLiteral("COUNT(AgInternedExifLens.value)"), AAscending);
+    const bool scan = SpanScan(AConnection, AQueryParams, ASpanChoice);
     const QString sql =
         QStringLiteral("SELECT AgInternedExifLens.value, COUNT(AgInternedExifLens.value), "
                        "AgInternedExiflens.id_local ") +
-        kExifJoinFrom +
-        ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList,
-                        ScanSpan(AConnection, AQueryParams)) +
+        ExifFrom(AQueryParams, scan, false) + kCameraAndLensTables +
+        ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgInternedExifLens.value ") + orderBy;
     return RunStatement(AQuery, sql);
 }
@@ -440,17 +522,18 @@ int TTSRQuery::GetLensSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, 
 int TTSRQuery::GetLensSummaryForAperture(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                          const TLrQueryParams &AQueryParams,
                                          const TLrListItemList &AMasterCameraList,
-                                         const TLrListItemList &AMasterLensList)
+                                         const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     const QString orderBy = GetOrderByClause(
         AConnection, AQuery, AByUsage ? TTSRQuerySortType::QuerySortCount : TTSRQuerySortType::QuerySortItem,
         QStringLiteral("AgHarvestedExifMetadata.aperture"), QStringLiteral("COUNT(AgHarvestedExifMetadata.aperture)"),
         !AByUsage);
-    const bool scan = ScanSpan(AConnection, AQueryParams);
+    const bool scan = SpanScan(AConnection, AQueryParams, ASpanChoice);
     const QString sql =
         QStringLiteral("SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, "
                        "COUNT(AgHarvestedExifMetadata.aperture) ") +
-        ExifValueJoinFrom(AQueryParams, scan) +
+        ExifFrom(AQueryParams, scan, true) + kCameraAndLensTables +
         ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.aperture ") + orderBy;
     return RunStatement(AQuery, sql);
@@ -459,16 +542,17 @@ int TTSRQuery::GetLensSummaryForAperture(TLiteConnection &AConnection, TLiteQuer
 int TTSRQuery::GetLensSummaryForFocalLength(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                             const TLrQueryParams &AQueryParams,
                                             const TLrListItemList &AMasterCameraList,
-                                            const TLrListItemList &AMasterLensList)
+                                            const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     const QString orderBy = GetOrderByClause(
         AConnection, AQuery, AByUsage ? TTSRQuerySortType::QuerySortCount : TTSRQuerySortType::QuerySortItem,
         QStringLiteral("AgHarvestedExifMetadata.focalLength"),
         QStringLiteral("COUNT(AgHarvestedExifMetadata.focalLength)"), !AByUsage);
-    const bool scan = ScanSpan(AConnection, AQueryParams);
+    const bool scan = SpanScan(AConnection, AQueryParams, ASpanChoice);
     const QString sql =
         QStringLiteral("SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) ") +
-        ExifValueJoinFrom(AQueryParams, scan) +
+        ExifFrom(AQueryParams, scan, true) + kCameraAndLensTables +
         ExifWhereClause(kCameraAndLensCondition, AQueryParams, AMasterCameraList, AMasterLensList, scan) +
         QStringLiteral("GROUP BY AgHarvestedExifMetadata.focalLength ") + orderBy;
     return RunStatement(AQuery, sql);
@@ -476,12 +560,13 @@ int TTSRQuery::GetLensSummaryForFocalLength(TLiteConnection &AConnection, TLiteQ
 
 int TTSRQuery::GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                     const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
-                                    const TLrListItemList &AMasterLensList)
+                                    const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     PrepareQuery(AConnection, AQuery);
     const QString sql = QStringLiteral("SELECT Adobe_images.fileFormat, COUNT(fileFormat) ") +
                         ImagesJoin(AMasterCameraList, AMasterLensList) +
-                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, SpanScan(AConnection, AQueryParams, ASpanChoice)) +
                         QStringLiteral("GROUP BY Adobe_images.fileFormat ") + QStringLiteral("ORDER BY ") +
                         (AByUsage ? QStringLiteral("COUNT(Adobe_images.fileFormat)")
                                   : QStringLiteral("Adobe_images.fileFormat")) +
@@ -492,7 +577,8 @@ int TTSRQuery::GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQ
 
 int TTSRQuery::GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQuery,
                                     const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
-                                    const TLrListItemList &AMasterLensList)
+                                    const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     PrepareQuery(AConnection, AQuery);
     // A period is a month or a day of the photo's date: grouped and ordered by
@@ -507,20 +593,21 @@ int TTSRQuery::GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQ
         QStringLiteral(" AS valMonthYear FROM (SELECT Adobe_images.fileFormat AS fileFormat, "
                        "Adobe_images.captureTime AS captureTime, ") +
         PhotoDate(byDay ? 10 : 7) + QStringLiteral(" AS Period ") + ImagesJoin(AMasterCameraList, AMasterLensList) +
-        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
+        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, SpanScan(AConnection, AQueryParams, ASpanChoice)) +
         QStringLiteral(") GROUP BY Period ORDER BY Period ASC;");
     return RunStatement(AQuery, sql);
 }
 
 int TTSRQuery::GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, const TLrQueryParams &AQueryParams,
-                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList)
+                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice)
 {
     PrepareQuery(AConnection, AQuery);
     // Grouped by the shown rating, so unrated photos and photos rated 0 are one row.
     const QString sql = QStringLiteral("SELECT COALESCE(Adobe_images.rating,0) AS Rating, "
                                        "COUNT(COALESCE(Adobe_images.rating,0)) ") +
                         ImagesJoin(AMasterCameraList, AMasterLensList) +
-                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, ScanSpan(AConnection, AQueryParams)) +
+                        CaptureTimeWhereClause(AQueryParams, AMasterCameraList, AMasterLensList, SpanScan(AConnection, AQueryParams, ASpanChoice)) +
                         QStringLiteral("GROUP BY COALESCE(Adobe_images.rating,0) ") +
                         QStringLiteral("ORDER BY Rating ASC;");
     return RunStatement(AQuery, sql);

@@ -3,8 +3,25 @@
 #include <QDate>
 #include <QString>
 
+#include <mutex>
+
 #include "LiteAccess.h"
 #include "TSR.Types.h"
+
+struct sqlite3;
+
+// Whether the statements of one refresh read a time span in a scan or through
+// the indexes (TTSRQuery::ScanSpan): decided once, by the first statement that
+// asks, for every statement of the refresh, whichever thread runs it.
+class TTSRSpanChoice
+{
+public:
+    bool Scan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams);
+
+private:
+    std::once_flag FOnce;
+    bool FScan = false;
+};
 
 // Every SQL statement run against a Lightroom catalog. Each statement operation closes
 // AQuery, points it at AConnection, builds one read-only SELECT, opens it and returns
@@ -26,37 +43,45 @@ public:
     // Camera name, its photo count, its id_local.
     static int GetCameraSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, TTSRQuerySortType ASortType,
                                 bool AAscending, const TLrQueryParams &AQueryParams,
-                                const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
+                                const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // ISO value and its photo count, ascending by ISO.
     static int GetCameraSummaryForISO(TLiteConnection &AConnection, TLiteQuery &AQuery,
                                       const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
-                                      const TLrListItemList &AMasterLensList);
+                                      const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // Lens name, its photo count, its id_local.
     static int GetLensSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, TTSRQuerySortType ASortType,
                               bool AAscending, const TLrQueryParams &AQueryParams,
-                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
+                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // Stored aperture (APEX, rounded to six places) and its photo count.
     static int GetLensSummaryForAperture(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                          const TLrQueryParams &AQueryParams,
                                          const TLrListItemList &AMasterCameraList,
-                                         const TLrListItemList &AMasterLensList);
+                                         const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // Stored focal length and its photo count.
     static int GetLensSummaryForFocalLength(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                             const TLrQueryParams &AQueryParams,
                                             const TLrListItemList &AMasterCameraList,
-                                            const TLrListItemList &AMasterLensList);
+                                            const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // File format and its photo count.
     static int GetFileFormatSummary(TLiteConnection &AConnection, TLiteQuery &AQuery, bool AByUsage,
                                     const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
-                                    const TLrListItemList &AMasterLensList);
+                                    const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // One row per day or month holding photos, in time order: format, count, first
     // capture time, period text (NULL for the photos without a date, first).
     static int GetFileVolumeSummary(TLiteConnection &AConnection, TLiteQuery &AQuery,
                                     const TLrQueryParams &AQueryParams, const TLrListItemList &AMasterCameraList,
-                                    const TLrListItemList &AMasterLensList);
+                                    const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
     // Star rating (0 for unrated photos) and its photo count, one row per shown rating.
     static int GetRatingsInfo(TLiteConnection &AConnection, TLiteQuery &AQuery, const TLrQueryParams &AQueryParams,
-                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList);
+                              const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
+                              TTSRSpanChoice *ASpanChoice = nullptr);
 
     // The time condition of every statement: the photo's date (the clock date its
     // capture time carries, else the date of its EXIF columns) lies in the span.
@@ -65,7 +90,8 @@ public:
     static QString GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere,
                                      bool AScan = false);
     // True when the span of the time filter holds over a quarter of the photos
-    // (by their capture times), so that a scan reads them quickest.
+    // (by their capture times), so that a scan reads them quickest. A refresh
+    // asks once, through the TTSRSpanChoice its statements share.
     static bool ScanSpan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams);
     // The first and last day of the time filter, both included; false for None.
     // The last N years, months or days run from the local date N units back
@@ -75,9 +101,13 @@ public:
     // AgHarvestedExifMetadata row: year-month-day text, or NULL. It is the clock
     // date in front of the capture time, as Lightroom shows it (a fraction or a
     // zone after the time changes nothing); where the capture time carries no
-    // readable date, the date of the EXIF columns.
+    // real calendar day, the date of the EXIF columns, if they name one.
     // The first ALength characters of it: 7 for the month, 10 for the whole date.
     static QString PhotoDate(int ALength = 10);
+    // Makes the SQL functions the statements use known to a connection; every
+    // statement operation does it for the connection it runs on. Throws
+    // ELiteError when SQLite refuses.
+    static void RegisterFunctions(sqlite3 *AHandle);
     // Year-month-day, month and day zero-filled to two digits, the year unfilled.
     static QString DateToSQLDate(const QDate &ADate);
 
@@ -102,4 +132,7 @@ private:
                                           const TLrListItemList &AMasterLensList, bool AScan);
     // True: one period per day, else per month.
     static bool VolumeByDay(const TLrQueryParams &AQueryParams);
+    // ScanSpan as the refresh's choice holds it, or counted now without one.
+    static bool SpanScan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams,
+                         TTSRSpanChoice *ASpanChoice);
 };

@@ -812,6 +812,13 @@ TEST(OneDatePerPhoto, EveryListTakesTheSamePhotosUnderEveryFilter)
                 {"today, early morning east", t + "T00:30:00+09:00", t, t},
                 {"the first day of the last 5 days", first + "T00:00:00.5+14:00", first, first},
                 {"the day before it", before + "T23:59:59-12:00", before, before},
+                // Days that no calendar has are no dates, in a capture time or in the EXIF columns.
+                {"29 February of a common year, an EXIF date", "2019-02-29T10:00:00", "2019-12-18", "2019-12-18"},
+                {"30 February, no EXIF date", "2020-02-30T10:00:00", "", ""},
+                {"31 April, 31 April in the EXIF columns", "2019-04-31T10:00:00", "2019-04-31", ""},
+                {"year 0000, an EXIF date", "0000-01-01T10:00:00", "2020-01-01", "2020-01-01"},
+                {"no capture time, 29 February of a common year in the EXIF columns", QVariant(), "2019-02-29", ""},
+                {"29 February of a leap year", "2020-02-29T23:00:00-05:00", "2020-02-29", "2020-02-29"},
             };
 
             FixtureCatalog catalog;
@@ -830,10 +837,11 @@ TEST(OneDatePerPhoto, EveryListTakesTheSamePhotosUnderEveryFilter)
                 photo.focalLength = 24.0 + n % 2;
                 photo.exifDateFromCaptureTime = false;
                 if (!p.exifDate.isEmpty()) {
-                    const QDate d = QDate::fromString(p.exifDate, Qt::ISODate);
-                    photo.dateYear = double(d.year());
-                    photo.dateMonth = double(d.month());
-                    photo.dateDay = double(d.day());
+                    // Split by hand: the columns may name a day that QDate refuses.
+                    const QStringList parts = p.exifDate.split(QLatin1Char('-'));
+                    photo.dateYear = parts.at(0).toDouble();
+                    photo.dateMonth = parts.at(1).toDouble();
+                    photo.dateDay = parts.at(2).toDouble();
                 }
                 catalog.AddPhoto(photo);
                 ++n;

@@ -109,15 +109,15 @@ const QString kLensJoin = "LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetada
 const QString kCameraFrom =
     R"(SELECT COALESCE(AgInternedExifCameraModel.value,"Unknown camera") AS Camera, COUNT(AgInternedExifCameraModel.value), AgInternedExifCameraModel.id_local FROM AgHarvestedExifMetadata LEFT JOIN AgInternedExifCameraModel ON AgInternedExifCameraModel.id_local = AgHarvestedExifMetadata.cameraModelRef )";
 const QString kCameraWhere = "WHERE (cameraModelRef = AgInternedExifCameraModel.id_local) ";
-const QString kCameraSelect = kCameraFrom + kCameraWhere;
 const QString kImagesFrom =
     "FROM Adobe_images INNER JOIN AgHarvestedExifMetadata ON Adobe_images.id_local = AgHarvestedExifMetadata.image ";
 const QString kGearJoins = "LEFT JOIN AgInternedExifCameraModel ON AgHarvestedExifMetadata.cameraModelRef = "
                            "AgInternedExifCameraModel.id_local " + kLensJoin;
 const QString kFormatSelect = "SELECT Adobe_images.fileFormat, COUNT(fileFormat) " + kImagesFrom;
-// Without a time condition the EXIF statements take the photos that have a photo row.
-const QString kOfAPhoto =
-    " AND (EXISTS (SELECT 1 FROM Adobe_images WHERE Adobe_images.id_local = AgHarvestedExifMetadata.image)) ";
+// Without a time condition, and in the scan form, the EXIF statements join the
+// photo row, so that they take only the EXIF rows of a photo.
+const QString kPhotoJoin = "INNER JOIN Adobe_images ON Adobe_images.id_local = AgHarvestedExifMetadata.image";
+const QString kCameraWithPhoto = kCameraFrom + kPhotoJoin + " " + kCameraWhere;
 
 } // namespace
 
@@ -132,38 +132,38 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
         {"catalog info", [&] { TTSRQuery::GetCatalogInfo(db.Connection(), db.query); },
          R"(SELECT name, datetime(value, 'unixepoch', '+978307200 seconds') AS value FROM Adobe_variablesTable WHERE name="Adobe_lastBackup" or name="Adobe_lastOptimization";)"},
         {"cameras by name", [&] { db.Cameras(TTSRQuerySortType::QuerySortItem, true); },
-         kCameraSelect + kOfAPhoto + "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;"},
+         kCameraWithPhoto + "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;"},
         {"cameras by count", [&] { db.Cameras(TTSRQuerySortType::QuerySortCount, false); },
-         kCameraSelect + kOfAPhoto + "GROUP BY Camera ORDER BY COUNT(AgInternedExifCameraModel.value) DESC;"},
+         kCameraWithPhoto + "GROUP BY Camera ORDER BY COUNT(AgInternedExifCameraModel.value) DESC;"},
         {"iso", [&] { db.Iso(); },
          "SELECT AgHarvestedExifMetadata.isoSpeedRating, COUNT(AgHarvestedExifMetadata.isoSpeedRating) FROM "
-         "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
+         "AgHarvestedExifMetadata NOT INDEXED " + kPhotoJoin + ", AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.isoSpeedRating ORDER BY AgHarvestedExifMetadata.isoSpeedRating ASC;"},
         {"lenses by count ascending", [&] { db.Lenses(TTSRQuerySortType::QuerySortCount, true); },
          "SELECT AgInternedExifLens.value, COUNT(AgInternedExifLens.value), AgInternedExiflens.id_local FROM "
-         "AgHarvestedExifMetadata, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
+         "AgHarvestedExifMetadata " + kPhotoJoin + ", AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgInternedExifLens.value ORDER BY COUNT(AgInternedExifLens.value) ASC;"},
         {"apertures by value", [&] { db.Apertures(false); },
          "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
-         "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
+         "FROM AgHarvestedExifMetadata NOT INDEXED " + kPhotoJoin + ", AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.aperture ORDER BY AgHarvestedExifMetadata.aperture ASC;"},
         {"apertures by usage", [&] { db.Apertures(true); },
          "SELECT ROUND(AgHarvestedExifMetadata.aperture,6) AS Aperture, COUNT(AgHarvestedExifMetadata.aperture) "
-         "FROM AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
+         "FROM AgHarvestedExifMetadata NOT INDEXED " + kPhotoJoin + ", AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.aperture ORDER BY COUNT(AgHarvestedExifMetadata.aperture) DESC;"},
         {"focal lengths by value", [&] { db.FocalLengths(false); },
          "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
-         "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
+         "AgHarvestedExifMetadata NOT INDEXED " + kPhotoJoin + ", AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.focalLength ORDER BY AgHarvestedExifMetadata.focalLength ASC;"},
         {"focal lengths by usage", [&] { db.FocalLengths(true); },
          "SELECT AgHarvestedExifMetadata.focalLength, COUNT(AgHarvestedExifMetadata.focalLength) FROM "
-         "AgHarvestedExifMetadata NOT INDEXED, AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
-         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) " + kOfAPhoto + "GROUP BY "
+         "AgHarvestedExifMetadata NOT INDEXED " + kPhotoJoin + ", AgInternedExifCameraModel, AgInternedExifLens WHERE ((cameraModelRef = "
+         "AgInternedExifCameraModel.id_local) AND (lensRef = AgInternedExifLens.id_local)) GROUP BY "
          "AgHarvestedExifMetadata.focalLength ORDER BY COUNT(AgHarvestedExifMetadata.focalLength) DESC;"},
         {"formats by name", [&] { db.Formats(false); },
          kFormatSelect + "GROUP BY Adobe_images.fileFormat ORDER BY Adobe_images.fileFormat ASC;"},
@@ -187,7 +187,7 @@ TEST(StatisticsStatements, TextsWithoutAnyFilter)
 TEST(StatisticsStatements, WhereClausesOfBothFamilies)
 {
     // One time condition for both families; without it the EXIF family still
-    // asks for a photo row.
+    // joins the photo row.
     const auto time = [](const TLrQueryParams &AParams) { return TTSRQuery::GetQueryDateParts(AParams, false, false); };
     const TLrQueryParams days5 = Params(TTSRQueryFilterTime::Days, 5);
     const TLrQueryParams march = Params(TTSRQueryFilterTime::BetweenDates, -1, QDate(2021, 3, 5), QDate(2021, 4, 9));
@@ -205,21 +205,20 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
         QString exifExtra;   // after the camera statement's fixed condition
         QString captureWhere; // the capture-time family's whole clause
     } cases[] = {
-        {"no filter", Params(TTSRQueryFilterTime::None), {}, {}, kOfAPhoto, ""},
-        {"every camera selected", Params(TTSRQueryFilterTime::None), Gear({{"A", true}, {"B", true}}), {}, kOfAPhoto,
+        {"no filter", Params(TTSRQueryFilterTime::None), {}, {}, "", ""},
+        {"every camera selected", Params(TTSRQueryFilterTime::None), Gear({{"A", true}, {"B", true}}), {}, "", ""},
+        {"every camera deselected", Params(TTSRQueryFilterTime::None), Gear({{"A", false}, {"B", false}}), {}, "",
          ""},
-        {"every camera deselected", Params(TTSRQueryFilterTime::None), Gear({{"A", false}, {"B", false}}), {},
-         kOfAPhoto, ""},
         {"cameras alone", Params(TTSRQueryFilterTime::None),
-         Gear({{"Canon EOS R5", true}, {"Leica", false}, {"Nikon 'Z' 9", true}}), {}, kOfAPhoto + " AND " + twoCameras,
+         Gear({{"Canon EOS R5", true}, {"Leica", false}, {"Nikon 'Z' 9", true}}), {}, " AND " + twoCameras,
          "WHERE " + twoCameras},
         {"lenses alone", Params(TTSRQueryFilterTime::None), Gear({{"A", true}}),
-         Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), kOfAPhoto + " AND " + twoLenses,
+         Gear({{"RF 50mm", true}, {"Ünïcödé 35mm", true}, {"Other", false}}), " AND " + twoLenses,
          "WHERE " + twoLenses},
         {"cameras and lenses", Params(TTSRQueryFilterTime::None),
          Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}),
          Gear({{"Other", false}, {"RF 50mm", true}, {"Ünïcödé 35mm", true}}),
-         kOfAPhoto + " AND " + twoCameras + " AND " + twoLenses, "WHERE " + twoCameras + " AND " + twoLenses},
+         " AND " + twoCameras + " AND " + twoLenses, "WHERE " + twoCameras + " AND " + twoLenses},
         {"days alone", days5, {}, {}, " AND " + time(days5), "WHERE " + time(days5)},
         {"days and cameras", days5, Gear({{"Canon EOS R5", true}, {"Nikon 'Z' 9", true}, {"Leica", false}}), {},
          " AND " + time(days5) + " AND " + twoCameras, "WHERE " + time(days5) + " AND " + twoCameras},
@@ -240,7 +239,9 @@ TEST(StatisticsStatements, WhereClausesOfBothFamilies)
         const bool lensFilter = c.captureWhere.contains("AgInternedExifLens.value IN");
         const bool gearFilter = lensFilter || c.captureWhere.contains("AgInternedExifCameraModel.value IN");
         db.Cameras();
-        EXPECT_EQ(db.query.SQL(), kCameraFrom + (lensFilter ? kLensJoin : "") + kCameraWhere + c.exifExtra +
+        const bool timeFilter = c.params.FilterKind() != TTSRQueryFilterTime::None;
+        EXPECT_EQ(db.query.SQL(), kCameraFrom + (lensFilter ? kLensJoin : "") + (timeFilter ? "" : kPhotoJoin + " ") +
+                                      kCameraWhere + c.exifExtra +
                                       "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;");
         db.Formats();
         EXPECT_EQ(db.query.SQL(), kFormatSelect + (gearFilter ? kGearJoins : "") + c.captureWhere +
@@ -262,7 +263,8 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
                          "2021-03-05T00:00:00.999", "2021-04-09T23:00:00-03:00", "2021-04-10T05:00:00+08:00",
                          "2021-04-09T23:59:59.5Z", "2021-04-10T00:00:00", "2021-03-05", "not a time",
                          "2021-13-45T00:00:00", "2021-03-05x", "2021-04-09\u00e9", "2020-12-31T23:00:00-02:00", "2022-01-01T01:00:00+03:00",
-                         "2021:03:05 10:00:00", ""};
+                         "2021:03:05 10:00:00", "", "2021-02-29T10:00:00", "2021-04-31T00:00:00",
+                         "0000-03-05T10:00:00", "2021-03-00T10:00:00"};
     const QDate today = QDate::currentDate();
     for (const QDate day : {today.addDays(-5), today.addMonths(-1), today.addYears(-1), today.addDays(1)})
         for (int shift = -1; shift <= 1; ++shift)
@@ -274,7 +276,8 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
         QVariant year, month, day;
     } exif[] = {{2020.6, 12.0, 31.0}, {2021.4, 3.0, 4.6}, {2021.5, 1.0, 1.0}, {2020.5, 12.0, 31.0},
                 {2021.0, 4.0, 9.4},   {2021.0, 4.0, 9.5}, {2021, 3, 5},       {2021.0, 2.0, 30.0},
-                {QVariant(), 3.0, 5.0}, {0.0, 3.0, 5.0},  {"2021", 3.0, 5.0}};
+                {QVariant(), 3.0, 5.0}, {0.0, 3.0, 5.0},  {"2021", 3.0, 5.0}, {2021.0, 2.0, 29.0},
+                {2021.0, 4.0, 31.0},  {2021.0, 3.0, 0.0}, {2020.0, 2.0, 29.0}};
     int n = 0;
     const auto add = [&](const QVariant &ATime, const QVariant &AYear, const QVariant &AMonth, const QVariant &ADay) {
         FixturePhoto photo;
@@ -296,6 +299,7 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
     for (const auto &e : exif) {
         add(QVariant(), e.year, e.month, e.day);
         add(QStringLiteral("no date"), e.year, e.month, e.day);
+        add(QStringLiteral("2021-02-29T10:00:00"), e.year, e.month, e.day);
     }
 
     const auto statements = std::vector<std::function<QStringList()>>{
@@ -347,6 +351,51 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
     EXPECT_GT(formsSeen[1], 0) << "no span was read in a scan";
 }
 
+// A capture time carries a date when its first ten characters name a day of
+// the calendar; the engine's date() alone gives 29 February 2021 back unchanged.
+TEST(StatisticsResults, OnlyRealCalendarDaysAreCaptureDates)
+{
+    Catalog db;
+    TLiteConnection &connection = db.Connection();
+    TTSRQuery::RegisterFunctions(connection.Handle());
+    const auto captureDate = [&](const QString &ALiteral) {
+        db.query.SetConnection(&connection);
+        db.query.SetSQL("SELECT tsr_capture_date(" + ALiteral + ")");
+        db.query.Open();
+        const QString date = db.query.Fields(0).IsNull() ? "NULL" : db.query.Fields(0).AsString();
+        db.query.Close();
+        return date;
+    };
+    // Every month and day number around the ends, in common, leap and edge years.
+    for (const int year : {1, 1900, 2000, 2021, 2024, 9999})
+        for (int month = 0; month <= 13; ++month)
+            for (int day = 0; day <= 32; ++day) {
+                const QString text = QString::asprintf("%04d-%02d-%02d", year, month, day);
+                EXPECT_EQ(captureDate("'" + text + "T10:00:00'"), QDate(year, month, day).isValid() ? text : "NULL")
+                    << text.toStdString();
+            }
+    const struct {
+        const char *literal, *date;
+    } cases[] = {
+        {"'0000-01-01T10:00:00'", "NULL"},
+        {"'2021-03-05'", "2021-03-05"},
+        {"'2021-03-05Z'", "2021-03-05"},
+        {"'2021-03-05é'", "2021-03-05"},
+        {"'2021-03-0'", "NULL"},
+        {"'2021-3-05T10:00:00'", "NULL"},
+        {"' 2021-03-05'", "NULL"},
+        {"'2021/03/05'", "NULL"},
+        {"'２０２１-03-05'", "NULL"},
+        {"''", "NULL"},
+        {"NULL", "NULL"},
+        {"20210305", "NULL"},
+        {"2021.5", "NULL"},
+        {"CAST('2021-03-05T10:00:00' AS BLOB)", "NULL"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(captureDate(QString::fromUtf8(c.literal)), QString::fromLatin1(c.date)) << c.literal;
+}
+
 TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
 {
     const TLrQueryParams none = Params(TTSRQueryFilterTime::None);
@@ -363,10 +412,10 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
 
     // The condition written out whole: the span's ends as text with four-digit
     // years (held at 1 and 9999), the capture-time range, the EXIF-year range.
-    const QString readable = "(substr(%1,1,10) = date(substr(%1,1,10)))";
+    const QString readable = "tsr_capture_date(%1)";
     const QString exifText = R"(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))";
     const QString exifIsReal = "typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(" + exifText +
-                               ") = " + exifText + " AND " + exifText + " >= '0001'";
+                               ",'+0 days') = " + exifText + " AND " + exifText + " >= '0001'";
     const struct {
         QDate start, end;
         const char *first, *last, *below, *years;
@@ -384,12 +433,12 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
                   "(AgHarvestedExifMetadata.image IN (WITH ByCaptureTime AS (SELECT id_local FROM Adobe_images "
                   "WHERE captureTime >= '" +
                       first + "' AND captureTime < " + span.below + " AND " + readable.arg("captureTime") +
-                      ") SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
+                      " IS NOT NULL) SELECT id_local FROM ByCaptureTime UNION ALL SELECT Adobe_images.id_local FROM "
                       "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
                       "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN " +
                       span.years + " AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND " +
                       exifText + " BETWEEN '" + first + "' AND '" + last + "' AND " + exifIsReal + " AND " +
-                      readable.arg("Adobe_images.captureTime") + " IS NOT 1)) ");
+                      readable.arg("Adobe_images.captureTime") + " IS NULL)) ");
     }
 
     const struct {
@@ -662,7 +711,7 @@ TEST(StatisticsResults, LongGearListsTakeEverySelectedNameOnce)
         photos += i % 3 != 0 && i % 5 != 0 ? 1 : 0;
     }
     const QStringList cameras = db.Cameras();
-    EXPECT_EQ(db.query.SQL(), kCameraFrom + kLensJoin + kCameraWhere + kOfAPhoto + " AND (AgInternedExifCameraModel.value IN (" +
+    EXPECT_EQ(db.query.SQL(), kCameraFrom + kLensJoin + kPhotoJoin + " " + kCameraWhere + " AND (AgInternedExifCameraModel.value IN (" +
                                   cameraLiterals.join(", ") + ")) " + " AND (AgInternedExifLens.value IN (" +
                                   lensLiterals.join(',') + ")) " +
                                   "GROUP BY Camera ORDER BY AgInternedExifCameraModel.value ASC;");

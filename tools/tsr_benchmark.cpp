@@ -177,6 +177,8 @@ public:
                 return;
             }
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
+            // The statements call the program's own SQL functions.
+            TTSRQuery::RegisterFunctions(db);
             FHandles.push_back(db);
         }
     }
@@ -380,6 +382,7 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::op
         connection.SetDatabase(APath);
         connection.SetUriParameters(TLrDatabase::ReadOnlyUriParameters(APath));
         connection.Connect();
+        TTSRQuery::RegisterFunctions(connection.Handle());
         TLiteQuery query;
         query.SetConnection(&connection);
         for (const QString &text : openAndRefresh + filtered) {
