@@ -34,12 +34,16 @@ const QString kCameraJoin = QStringLiteral(
 const QString kLensJoin = QStringLiteral(
     "LEFT JOIN AgInternedExifLens ON AgHarvestedExifMetadata.lensRef = AgInternedExifLens.id_local ");
 
-// The SQL function that gives the date a capture time carries: its first ten
-// characters when they are a real calendar day (years 0001 to 9999, 29 February
-// only in a leap year), else NULL, also for NULL, numbers and blobs. The engine's
-// own date() gives 30 February back unchanged, and its test costs several times
-// a whole row's other work, so the rule is ours.
+// The SQL functions of the date rule, ours because the engine's date() gives
+// 30 February back unchanged and its test costs more than a whole row's other
+// work. Both give a year-month-day text or NULL:
+// - the date a capture time carries: its first ten characters when they name
+//   a real calendar day (years 0001 to 9999, 29 February only in a leap
+//   year); NULL also for NULL, numbers and blobs;
+// - the date of the EXIF columns, from their text as printf writes it: that
+//   text when it is exactly such a day.
 const char kCaptureDateFunction[] = "tsr_capture_date";
+const char kExifDateFunction[] = "tsr_exif_date";
 
 bool IsCalendarDay(const unsigned char *AText, int ALength)
 {
@@ -64,12 +68,15 @@ bool IsCalendarDay(const unsigned char *AText, int ALength)
     return day <= (month == 2 && leap ? 29 : kDays[month - 1]);
 }
 
-void CaptureDate(sqlite3_context *AContext, int, sqlite3_value **AValues)
+// AExact: the text must be the day and nothing more.
+template <bool AExact>
+void CalendarDay(sqlite3_context *AContext, int, sqlite3_value **AValues)
 {
     if (sqlite3_value_type(AValues[0]) != SQLITE_TEXT)
         return; // NULL
     const unsigned char *text = sqlite3_value_text(AValues[0]);
-    if (text != nullptr && IsCalendarDay(text, sqlite3_value_bytes(AValues[0])))
+    const int length = sqlite3_value_bytes(AValues[0]);
+    if (text != nullptr && (!AExact || length == 10) && IsCalendarDay(text, length))
         sqlite3_result_text(AContext, reinterpret_cast<const char *>(text), 10, SQLITE_TRANSIENT);
 }
 
@@ -79,36 +86,27 @@ QString CaptureTimeDate(const QString &ACaptureTime)
     return QString::fromLatin1(kCaptureDateFunction) + QLatin1Char('(') + ACaptureTime + QLatin1Char(')');
 }
 
-// The EXIF columns as year-month-day text; printf rounds stored fractions and
-// writes NULL as 0.
-QString ExifDateText()
+// The date of the EXIF columns of ATable as year-month-day text, NULL unless
+// they name a real day. printf rounds stored fractions and writes NULL as 0,
+// once per photo. The year must be a stored number, so that a range on the
+// bare year column finds every such photo.
+QString ExifDateOf(const QString &ATable)
 {
-    return QStringLiteral(
-        R"SQL(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))SQL");
+    const QString year = ATable + QStringLiteral(".dateYear");
+    return QStringLiteral("(CASE WHEN typeof(") + year + QStringLiteral(") IN ('integer','real') THEN ") +
+           QString::fromLatin1(kExifDateFunction) + QStringLiteral("(printf(\"%04.f-%02.f-%02.f\", ") + year +
+           QStringLiteral(", ") + ATable + QStringLiteral(".dateMonth, ") + ATable +
+           QStringLiteral(".dateDay)) END)");
 }
 
-// Whether that text is a real date: date() with a modifier must give it back
-// (date() alone gives 30 February back unchanged; '+0 days' moves it to March),
-// and the year must be a stored number of 1 or more, so that a range on the bare
-// year column finds every such photo.
-QString ExifDateIsReal(const QString &AText, const QString &ATable = QStringLiteral("AgHarvestedExifMetadata"))
-{
-    return QStringLiteral("typeof(") + ATable + QStringLiteral(".dateYear) IN ('integer','real') AND date(") + AText +
-           QStringLiteral(",'+0 days') = ") + AText + QStringLiteral(" AND ") + AText + QStringLiteral(" >= '0001'");
-}
-
-// The date of a photo's EXIF columns as year-month-day text, NULL unless they
-// make a real date. It is read from the EXIF row by its id, and only for a photo
-// whose capture time carries no date: naming the date columns in the statement
-// itself makes the engine walk the EXIF date index and visit the photo rows in
-// date order, which on a catalog imported out of order reads them at random.
+// The same of a photo's EXIF row, read by its id, and only for a photo whose
+// capture time carries no date: naming the date columns in the statement itself
+// makes the engine walk the EXIF date index and visit the photo rows in date
+// order, which on a catalog imported out of order reads them at random.
 QString ExifDate()
 {
-    const QString table = QStringLiteral("PhotoExif");
-    QString text = ExifDateText();
-    text.replace(QStringLiteral("AgHarvestedExifMetadata."), table + QLatin1Char('.'));
-    return QStringLiteral("(SELECT CASE WHEN ") + ExifDateIsReal(text, table) + QStringLiteral(" THEN ") + text +
-           QStringLiteral(" END FROM AgHarvestedExifMetadata AS PhotoExif WHERE PhotoExif.id_local = "
+    return QStringLiteral("(SELECT ") + ExifDateOf(QStringLiteral("PhotoExif")) +
+           QStringLiteral(" FROM AgHarvestedExifMetadata AS PhotoExif WHERE PhotoExif.id_local = "
                           "AgHarvestedExifMetadata.id_local)");
 }
 
@@ -143,7 +141,6 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
     const QString first = QLatin1Char('\'') + SpanDateText(AFirst) + QLatin1Char('\'');
     const QString last = QLatin1Char('\'') + SpanDateText(ALast) + QLatin1Char('\'');
     const QString end = SpanEnd(ALast);
-    const QString exifText = ExifDateText();
     return QStringLiteral("(WITH ByCaptureTime AS (SELECT id_local FROM Adobe_images WHERE captureTime >= ") + first +
            QStringLiteral(" AND captureTime < ") + end + QStringLiteral(" AND ") +
            CaptureTimeDate(QStringLiteral("captureTime")) +
@@ -153,8 +150,8 @@ QString PhotosOfSpan(const QDate &AFirst, const QDate &ALast)
            QString::number(AFirst.year() - 0.5, 'f', 1) + QStringLiteral(" AND ") +
            QString::number(ALast.year() + 0.5, 'f', 1) +
            QStringLiteral(" AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND ") +
-           exifText + QStringLiteral(" BETWEEN ") + first + QStringLiteral(" AND ") + last + QStringLiteral(" AND ") +
-           ExifDateIsReal(exifText) + QStringLiteral(" AND ") +
+           ExifDateOf(QStringLiteral("AgHarvestedExifMetadata")) + QStringLiteral(" BETWEEN ") + first +
+           QStringLiteral(" AND ") + last + QStringLiteral(" AND ") +
            CaptureTimeDate(QStringLiteral("Adobe_images.captureTime")) + QStringLiteral(" IS NULL)");
 }
 
@@ -328,11 +325,17 @@ void TTSRQuery::RegisterFunctions(sqlite3 *AHandle)
 {
     if (AHandle == nullptr)
         return;
-    const int rc = sqlite3_create_function_v2(AHandle, kCaptureDateFunction, 1,
-                                              SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
-                                              CaptureDate, nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK)
-        throw ELiteError(QString::fromUtf8(sqlite3_errmsg(AHandle)), rc);
+    const struct {
+        const char *name;
+        void (*function)(sqlite3_context *, int, sqlite3_value **);
+    } functions[] = {{kCaptureDateFunction, CalendarDay<false>}, {kExifDateFunction, CalendarDay<true>}};
+    for (const auto &f : functions) {
+        const int rc = sqlite3_create_function_v2(AHandle, f.name, 1,
+                                                  SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS, nullptr,
+                                                  f.function, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK)
+            throw ELiteError(QString::fromUtf8(sqlite3_errmsg(AHandle)), rc);
+    }
 }
 
 bool TTSRQuery::DateSpan(const TLrQueryParams &AQueryParams, QDate &AFirst, QDate &ALast)

@@ -366,12 +366,28 @@ TEST(StatisticsResults, OnlyRealCalendarDaysAreCaptureDates)
         db.query.Close();
         return date;
     };
+    // The EXIF date of the photo whose columns hold these values.
+    int photo = 0;
+    const auto exifDate = [&](const QString &AYear, const QString &AMonth, const QString &ADay) {
+        const QString id = QString::number(++photo);
+        db.query.SetConnection(&connection);
+        db.query.SetSQL("SELECT " + TTSRQuery::PhotoDate() + " FROM (SELECT NULL AS captureTime) AS Adobe_images, "
+                        "(SELECT " + id + " AS id_local) AS AgHarvestedExifMetadata");
+        db.file.Exec("INSERT INTO AgHarvestedExifMetadata (id_local, image, dateYear, dateMonth, dateDay) VALUES (" +
+                     id + ", " + id + ", " + AYear + ", " + AMonth + ", " + ADay + ")");
+        db.query.Open();
+        const QString date = db.query.Fields(0).IsNull() ? "NULL" : db.query.Fields(0).AsString();
+        db.query.Close();
+        return date;
+    };
     // Every month and day number around the ends, in common, leap and edge years.
     for (const int year : {1, 1900, 2000, 2021, 2024, 9999})
         for (int month = 0; month <= 13; ++month)
             for (int day = 0; day <= 32; ++day) {
                 const QString text = QString::asprintf("%04d-%02d-%02d", year, month, day);
-                EXPECT_EQ(captureDate("'" + text + "T10:00:00'"), QDate(year, month, day).isValid() ? text : "NULL")
+                const QString date = QDate(year, month, day).isValid() ? text : "NULL";
+                EXPECT_EQ(captureDate("'" + text + "T10:00:00'"), date) << text.toStdString();
+                EXPECT_EQ(exifDate(QString::number(year), QString::number(month), QString::number(day)), date)
                     << text.toStdString();
             }
     const struct {
@@ -394,6 +410,23 @@ TEST(StatisticsResults, OnlyRealCalendarDaysAreCaptureDates)
     };
     for (const auto &c : cases)
         EXPECT_EQ(captureDate(QString::fromUtf8(c.literal)), QString::fromLatin1(c.date)) << c.literal;
+
+    // The EXIF columns as Lightroom stores them (REAL), and as a damaged catalog may.
+    const struct {
+        const char *year, *month, *day, *date;
+    } exif[] = {
+        {"2021.0", "2.0", "28.6", "NULL"},        {"2020.0", "2.0", "28.6", "2020-02-29"},
+        {"2021.0", "3.0", "0.4", "NULL"},         {"2021.0", "3.0", "0.5", "2021-03-01"},
+        {"2020.5", "12.0", "31.0", "2021-12-31"}, {"0.4", "1.0", "1.0", "NULL"},
+        {"9999.0", "12.0", "31.0", "9999-12-31"}, {"9999.5", "1.0", "1.0", "NULL"},
+        {"2021.0", "3.0", "123.0", "NULL"},       {"-2021.0", "3.0", "5.0", "NULL"},
+        {"'2021'", "3.0", "5.0", "NULL"},         {"2021.0", "'3'", "5.0", "2021-03-05"},
+        {"2021.0", "NULL", "5.0", "NULL"},        {"NULL", "3.0", "5.0", "NULL"},
+        {"2021", "3", "5", "2021-03-05"},         {"1e300", "3.0", "5.0", "NULL"},
+    };
+    for (const auto &e : exif)
+        EXPECT_EQ(exifDate(e.year, e.month, e.day), QString::fromLatin1(e.date))
+            << e.year << " " << e.month << " " << e.day;
 }
 
 TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
@@ -414,8 +447,8 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
     // years (held at 1 and 9999), the capture-time range, the EXIF-year range.
     const QString readable = "tsr_capture_date(%1)";
     const QString exifText = R"(printf("%04.f-%02.f-%02.f", AgHarvestedExifMetadata.dateYear, AgHarvestedExifMetadata.dateMonth, AgHarvestedExifMetadata.dateDay))";
-    const QString exifIsReal = "typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') AND date(" + exifText +
-                               ",'+0 days') = " + exifText + " AND " + exifText + " >= '0001'";
+    const QString exifDate = "(CASE WHEN typeof(AgHarvestedExifMetadata.dateYear) IN ('integer','real') THEN "
+                             "tsr_exif_date(" + exifText + ") END)";
     const struct {
         QDate start, end;
         const char *first, *last, *below, *years;
@@ -437,7 +470,7 @@ TEST(StatisticsStatements, QueryDatePartsAndSqlDates)
                       "AgHarvestedExifMetadata INNER JOIN Adobe_images ON Adobe_images.id_local = "
                       "AgHarvestedExifMetadata.image WHERE AgHarvestedExifMetadata.dateYear BETWEEN " +
                       span.years + " AND AgHarvestedExifMetadata.image NOT IN (SELECT id_local FROM ByCaptureTime) AND " +
-                      exifText + " BETWEEN '" + first + "' AND '" + last + "' AND " + exifIsReal + " AND " +
+                      exifDate + " BETWEEN '" + first + "' AND '" + last + "' AND " +
                       readable.arg("Adobe_images.captureTime") + " IS NULL)) ");
     }
 
