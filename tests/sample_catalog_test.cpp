@@ -238,7 +238,7 @@ TEST(SampleCatalog, RefusesExistingFilesAndBadArguments)
         f.write("keep me");
     }
     const ToolRun refused = Generate({"--photos", "10", "--seed", "1", existing});
-    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.errors.contains("already exists")) << refused.errors.toStdString();
     EXPECT_EQ(Bytes(existing), QByteArray("keep me"));
 
@@ -258,8 +258,9 @@ TEST(SampleCatalog, RefusesExistingFilesAndBadArguments)
     };
     for (const QStringList &arguments : bad) {
         const ToolRun run = Generate(arguments);
-        EXPECT_NE(run.exitCode, 0) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(run.errors.isEmpty()) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.errors.startsWith("make_sample_catalog: ")) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("\nusage: make_sample_catalog ")) << run.errors.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.lrcat"});
 }

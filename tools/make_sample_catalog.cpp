@@ -9,6 +9,8 @@
 // --models M adds M camera models and M lenses of their own, each taken by one
 // photo more, for the lists and charts that show every model.
 // The same seed and counts always give the same catalog. OUT must not exist.
+// A malformed command line ends the run with its problem and exit status 2; a
+// catalog that cannot be written, with its error and exit status 1.
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -599,6 +601,14 @@ void Usage(FILE *to)
                      "taken by one photo more.\n");
 }
 
+// A malformed command line: its problem in one line, then how the tool is called.
+int BadCommandLine(const std::string &problem)
+{
+    std::fprintf(stderr, "make_sample_catalog: %s\n", problem.c_str());
+    Usage(stderr);
+    return 2;
+}
+
 bool ParseNumber(const char *text, long long min, long long max, long long &value)
 {
     if (text == nullptr || *text == '\0')
@@ -636,24 +646,23 @@ int main(int argc, char **argv)
             return 0;
         } else if (arg == "--photos") {
             if (!ParseNumber(value, 0, 50000000, photos))
-                return Fail("--photos needs a whole number from 0 to 50000000");
+                return BadCommandLine("--photos needs a whole number from 0 to 50000000");
             ++i;
         } else if (arg == "--models") {
             if (!ParseNumber(value, 0, 10000000, models))
-                return Fail("--models needs a whole number from 0 to 10000000");
+                return BadCommandLine("--models needs a whole number from 0 to 10000000");
             ++i;
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, INT64_MAX, seed))
-                return Fail("--seed needs a whole number of 0 or more");
+                return BadCommandLine("--seed needs a whole number of 0 or more");
             ++i;
         } else if (arg == "--journal") {
             if (value == nullptr || (std::strcmp(value, "wal") != 0 && std::strcmp(value, "delete") != 0))
-                return Fail("--journal needs \"wal\" or \"delete\"");
+                return BadCommandLine("--journal needs \"wal\" or \"delete\"");
             wal = std::strcmp(value, "wal") == 0;
             ++i;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            Usage(stderr);
-            return Fail("unknown option " + arg);
+            return BadCommandLine("unknown option " + arg);
         } else {
             if (arg == "--") {
                 if (i + 1 >= argc)
@@ -661,14 +670,12 @@ int main(int argc, char **argv)
                 ++i;
             }
             if (!out.empty())
-                return Fail("only one output file can be given");
+                return BadCommandLine("only one output file can be given");
             out = argv[i];
         }
     }
-    if (out.empty()) {
-        Usage(stderr);
-        return Fail("no output file given");
-    }
+    if (out.empty())
+        return BadCommandLine("no output file given");
 
     // Created exclusively, so an existing file (or a link) is never touched.
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
