@@ -6,6 +6,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "LiteAccess.h"
 #include "QtPrinters.h"
 #include "TSR.Queries.h"
@@ -69,7 +71,25 @@ struct Reader {
         query.Close();
         return values;
     }
+    QStringList Rows(const QString &sql)
+    {
+        QStringList rows;
+        query.SetSQL(sql);
+        for (query.Open(); !query.Eof(); query.Next())
+            rows << query.Fields(0).AsString();
+        query.Close();
+        return rows;
+    }
 };
+
+// Every EXIF date, whole or a year alone, that stands beside a capture time
+// starting with a date: the photos whose EXIF date is not that date.
+const QString kExifDatesOffTheClock =
+    "SELECT count(*) FROM Adobe_images i JOIN AgHarvestedExifMetadata e ON e.image = i.id_local "
+    "WHERE substr(i.captureTime, 1, 10) = date(substr(i.captureTime, 1, 10)) AND e.dateYear IS NOT NULL"
+    " AND (e.dateDay IS NULL AND printf('%04d', e.dateYear) <> substr(i.captureTime, 1, 4)"
+    " OR e.dateDay IS NOT NULL AND printf('%04d-%02d-%02d', e.dateYear, e.dateMonth, e.dateDay)"
+    " <> substr(i.captureTime, 1, 10))";
 
 } // namespace
 
@@ -189,12 +209,120 @@ TEST(SampleCatalog, ZonedTimesReachOtherUtcDaysWhileTheExifDateIsTheClockDate)
 
 TEST(SampleCatalog, SameSeedSameBytes)
 {
+    const QStringList optionSets[] = {{}, {"--shuffle"}, {"--undated", "10"}, {"--undated", "4.5", "--shuffle"}};
+    QByteArray plain;
+    for (const QStringList &options : optionSets) {
+        SCOPED_TRACE(options.join(' ').toStdString());
+        QTemporaryDir dir;
+        for (const char *name : {"a.lrcat", "b.lrcat"})
+            ASSERT_EQ(Generate(QStringList{"--photos", "500", "--seed", "42", dir.filePath(name)} + options).exitCode, 0);
+        ASSERT_EQ(Generate(QStringList{"--photos", "500", "--seed", "43", dir.filePath("c.lrcat")} + options).exitCode, 0);
+        const QByteArray a = Bytes(dir.filePath("a.lrcat"));
+        EXPECT_EQ(a, Bytes(dir.filePath("b.lrcat")));
+        EXPECT_NE(a, Bytes(dir.filePath("c.lrcat")));
+        // Each option changes the catalog.
+        if (options.isEmpty())
+            plain = a;
+        else
+            EXPECT_NE(a, plain);
+    }
+}
+
+// The shuffle deals the same capture times and EXIF dates out anew, each pair
+// together, and changes nothing else; neighbours by id are no longer a shoot's
+// photos taken one after another.
+TEST(SampleCatalog, ShuffleDealsTheSameDatesOutOfIdOrder)
+{
     QTemporaryDir dir;
-    for (const char *name : {"a.lrcat", "b.lrcat"})
-        ASSERT_EQ(Generate({"--photos", "500", "--seed", "42", dir.filePath(name)}).exitCode, 0);
-    ASSERT_EQ(Generate({"--photos", "500", "--seed", "43", dir.filePath("c.lrcat")}).exitCode, 0);
-    EXPECT_EQ(Bytes(dir.filePath("a.lrcat")), Bytes(dir.filePath("b.lrcat")));
-    EXPECT_NE(Bytes(dir.filePath("a.lrcat")), Bytes(dir.filePath("c.lrcat")));
+    const QStringList common = {"--photos", "4000", "--seed", "5", "--models", "10", "--undated", "5"};
+    ASSERT_EQ(Generate(common + QStringList{dir.filePath("plain.lrcat")}).exitCode, 0);
+    ASSERT_EQ(Generate(common + QStringList{"--shuffle", dir.filePath("shuffled.lrcat")}).exitCode, 0);
+    Reader plain(dir.filePath("plain.lrcat"));
+    Reader shuffled(dir.filePath("shuffled.lrcat"));
+
+    // quote() tells a REAL from an INTEGER and NULL from a text.
+    const QString dates = "SELECT quote(i.captureTime) || '|' || quote(e.dateDay) || '|' || quote(e.dateMonth) || '|' "
+                          "|| quote(e.dateYear) FROM Adobe_images i LEFT JOIN AgHarvestedExifMetadata e ON "
+                          "e.image = i.id_local ORDER BY 1";
+    const QStringList plainDates = plain.Rows(dates);
+    EXPECT_EQ(plainDates.size(), 4010);
+    EXPECT_EQ(shuffled.Rows(dates), plainDates);
+    EXPECT_EQ(shuffled.Count(kExifDatesOffTheClock), 0);
+
+    const QString others[] = {
+        "SELECT id_local || '|' || id_global || '|' || fileFormat || '|' || quote(rating) || '|' || touchTime "
+        "FROM Adobe_images ORDER BY id_local",
+        "SELECT id_local || '|' || image || '|' || quote(aperture) || '|' || quote(cameraModelRef) || '|' || "
+        "quote(lensRef) || '|' || quote(isoSpeedRating) || '|' || quote(focalLength) FROM AgHarvestedExifMetadata "
+        "ORDER BY id_local",
+        "SELECT id_local || '|' || quote(captureTime) FROM Adobe_images WHERE id_local NOT IN "
+        "(SELECT image FROM AgHarvestedExifMetadata) ORDER BY id_local",
+    };
+    for (const QString &sql : others)
+        EXPECT_EQ(shuffled.Rows(sql), plain.Rows(sql)) << sql.toStdString();
+
+    // Shares of the neighbours by id taken on the same day, and in time order.
+    const QString neighbours = "SELECT round(1000.0 * sum(%1) / count(*)) FROM (SELECT captureTime AS a, "
+                               "lead(captureTime) OVER (ORDER BY id_local) AS b FROM Adobe_images "
+                               "WHERE substr(captureTime, 1, 10) = date(substr(captureTime, 1, 10))) WHERE b IS NOT NULL";
+    const struct {
+        Reader &db;
+        const char *name;
+        const char *condition;
+        int minPerMille, maxPerMille;
+    } cases[] = {
+        {plain, "plain, same day", "substr(a, 1, 10) = substr(b, 1, 10)", 900, 1000},
+        {shuffled, "shuffled, same day", "substr(a, 1, 10) = substr(b, 1, 10)", 0, 100},
+        {plain, "plain, in time order", "a <= b", 950, 1000},
+        {shuffled, "shuffled, in time order", "a <= b", 450, 550},
+    };
+    for (const auto &c : cases) {
+        const int perMille = c.db.Count(neighbours.arg(c.condition));
+        EXPECT_GE(perMille, c.minPerMille) << c.name;
+        EXPECT_LE(perMille, c.maxPerMille) << c.name;
+    }
+}
+
+// The share of photos without a readable capture time is the one asked, three
+// in ten of them with none at all; half of them keep an EXIF date.
+TEST(SampleCatalog, UndatedShareIsTheOneAsked)
+{
+    const struct {
+        QStringList options;
+        double percent;
+        bool texts; // whether some are texts that are no date
+    } cases[] = {
+        {{}, 0.4, false},
+        {{"--undated", "0"}, 0, false},
+        {{"--undated", "2.5"}, 2.5, true},
+        {{"--undated", "10"}, 10, true},
+        {{"--undated", "10.00", "--shuffle"}, 10, true},
+    };
+    const int photos = 10000;
+    const QString undated = "FROM Adobe_images i LEFT JOIN AgHarvestedExifMetadata e ON e.image = i.id_local WHERE "
+                            "NOT coalesce(substr(i.captureTime, 1, 10) = date(substr(i.captureTime, 1, 10)), 0)";
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.options.join(' ').toStdString());
+        QTemporaryDir dir;
+        const QString path = dir.filePath("undated.lrcat");
+        ASSERT_EQ(Generate(QStringList{"--photos", QString::number(photos), "--seed", "8", path} + c.options).exitCode, 0);
+        Reader db(path);
+        const double expected = photos * c.percent / 100;
+        // Four standard deviations of the count drawn.
+        const double slack = 4 * std::sqrt(expected);
+        const int all = db.Count("SELECT count(*) " + undated);
+        const int none = db.Count("SELECT count(*) " + undated + " AND i.captureTime IS NULL");
+        EXPECT_NEAR(all, expected, slack);
+        EXPECT_NEAR(none, c.texts ? 0.3 * expected : expected, slack);
+        if (all > 0) {
+            EXPECT_NEAR(db.Count("SELECT count(*) " + undated + " AND e.dateYear IS NOT NULL"), all / 2.0,
+                        4 * std::sqrt(all / 4.0));
+        }
+        // Their EXIF dates are those of the camera's clock: a day of the catalog's years.
+        EXPECT_EQ(db.Count("SELECT count(*) " + undated + " AND e.dateYear IS NOT NULL AND e.dateYear NOT BETWEEN "
+                                                           "2015 AND 2024"),
+                  0);
+    }
 }
 
 TEST(SampleCatalog, ModelsOfTheirOwnEachTakeOnePhoto)
@@ -238,7 +366,7 @@ TEST(SampleCatalog, RefusesExistingFilesAndBadArguments)
         f.write("keep me");
     }
     const ToolRun refused = Generate({"--photos", "10", "--seed", "1", existing});
-    EXPECT_NE(refused.exitCode, 0);
+    EXPECT_EQ(refused.exitCode, 1);
     EXPECT_TRUE(refused.errors.contains("already exists")) << refused.errors.toStdString();
     EXPECT_EQ(Bytes(existing), QByteArray("keep me"));
 
@@ -253,13 +381,25 @@ TEST(SampleCatalog, RefusesExistingFilesAndBadArguments)
         {"--journal", "truncate", fresh},
         {"--models", "-1", fresh},
         {"--models", "many", fresh},
+        {"--undated", fresh},
+        {fresh, "--undated"},
+        {"--undated", "11", fresh},
+        {"--undated", "10.01", fresh},
+        {"--undated", "-1", fresh},
+        {"--undated", "3.", fresh},
+        {"--undated", ".5", fresh},
+        {"--undated", "2.555", fresh},
+        {"--undated", "1e1", fresh},
+        {"--undated", "3%", fresh},
+        {"--shuffle", "yes", fresh},
         {"--bogus", fresh},
         {fresh, dir.filePath("second.lrcat")},
     };
     for (const QStringList &arguments : bad) {
         const ToolRun run = Generate(arguments);
-        EXPECT_NE(run.exitCode, 0) << arguments.join(' ').toStdString();
-        EXPECT_FALSE(run.errors.isEmpty()) << arguments.join(' ').toStdString();
+        EXPECT_EQ(run.exitCode, 2) << arguments.join(' ').toStdString();
+        EXPECT_TRUE(run.errors.startsWith("make_sample_catalog: ")) << run.errors.toStdString();
+        EXPECT_TRUE(run.errors.contains("\nusage: make_sample_catalog ")) << run.errors.toStdString();
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"existing.lrcat"});
 }

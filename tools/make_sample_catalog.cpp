@@ -4,11 +4,19 @@
 // the forms Lightroom writes: the camera's clock time, with or without a fraction
 // and a zone; many zoned ones around midnight, so that their day in UTC is another.
 //
-//   make_sample_catalog --photos N --seed S [--models M] [--journal wal|delete] OUT.lrcat
+//   make_sample_catalog --photos N --seed S [--models M] [--undated PERCENT] [--shuffle]
+//                       [--journal wal|delete] OUT.lrcat
 //
 // --models M adds M camera models and M lenses of their own, each taken by one
 // photo more, for the lists and charts that show every model.
-// The same seed and counts always give the same catalog. OUT must not exist.
+// --undated PERCENT (0 to 10) sets the share of photos without a readable capture
+// time, as catalogs after a careless import or a merge hold them; without it
+// about 0.4 % have none.
+// --shuffle deals the photos' dates out anew, so that they bear no relation to
+// the photo ids, as in an older archive imported after newer photos.
+// The same seed and options always give the same catalog. OUT must not exist.
+// A malformed command line ends the run with its problem and exit status 2; a
+// catalog that cannot be written, with its error and exit status 1.
 #include <QDate>
 #include <QDateTime>
 #include <QTime>
@@ -16,6 +24,7 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
@@ -180,6 +189,29 @@ int ZoneSeconds(const char *zone)
 // Seconds between 1970-01-01 and 2001-01-01, both UTC: Lightroom counts from the latter.
 constexpr qint64 kLightroomEpoch = 978307200;
 
+struct Options {
+    long photos = 5000;
+    long models = 0;
+    std::uint64_t seed = 1;
+    // Share of the ordinary photos without a readable capture time, and the part
+    // of those that have none at all; the others have a text that is no date.
+    double undatedShare = 0.004;
+    double nullShareOfUndated = 1.0;
+    bool shuffle = false;
+};
+
+// Capture times that are no date, as a camera without its clock set or another
+// program leaves them: the clock in EXIF's own form, the unset clock's zeros,
+// nothing. APosition (0 <= APosition < 1) picks one.
+std::string NoDateText(const QDateTime &AClock, double APosition)
+{
+    if (APosition < 0.5)
+        return AClock.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")).toStdString();
+    if (APosition < 0.8)
+        return "0000:00:00 00:00:00";
+    return std::string();
+}
+
 class Error : public std::runtime_error
 {
 public:
@@ -328,9 +360,50 @@ void AddDistinctModels(Catalog &db, Rng &rng, qint64 &nextId, long count)
     }
 }
 
-void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
+// The capture times and EXIF date columns of the photos with an EXIF row change
+// places in a permutation drawn from the seed, each pair staying together and
+// every value keeping its storage class. A generator of its own draws it, so
+// every other column is what it is without the shuffle. The few photos without
+// an EXIF row keep their capture times.
+void ShuffleDates(Catalog &db, std::uint64_t seed)
 {
-    Rng rng(seed);
+    std::vector<qint64> targets;
+    {
+        Statement ids(db.Prepare("SELECT image FROM AgHarvestedExifMetadata ORDER BY image"));
+        while (sqlite3_step(ids.stmt) == SQLITE_ROW)
+            targets.push_back(sqlite3_column_int64(ids.stmt, 0));
+    }
+    Rng rng(seed ^ 0x53485546464C45ull);
+    for (std::size_t i = targets.size(); i > 1; --i)
+        std::swap(targets[i - 1], targets[static_cast<std::size_t>(rng.Below(static_cast<int>(i)))]);
+
+    // A temporary table lives outside the catalog file.
+    db.Exec("CREATE TEMP TABLE ShuffledDates (image INTEGER PRIMARY KEY, captureTime, dateDay, dateMonth, dateYear)");
+    {
+        Statement dates(db.Prepare(
+            "SELECT i.captureTime, e.dateDay, e.dateMonth, e.dateYear FROM AgHarvestedExifMetadata e "
+            "JOIN Adobe_images i ON i.id_local = e.image ORDER BY e.image"));
+        Statement ins(db.Prepare("INSERT INTO temp.ShuffledDates VALUES (?1, ?2, ?3, ?4, ?5)"));
+        for (const qint64 target : targets) {
+            if (sqlite3_step(dates.stmt) != SQLITE_ROW)
+                throw Error("the EXIF rows changed while their dates were shuffled");
+            ins.Int(1, target);
+            for (int column = 0; column < 4; ++column)
+                sqlite3_bind_value(ins.stmt, column + 2, sqlite3_column_value(dates.stmt, column));
+            db.Step(ins.stmt);
+        }
+    }
+    db.Exec("UPDATE Adobe_images SET captureTime = s.captureTime FROM temp.ShuffledDates s "
+            "WHERE s.image = Adobe_images.id_local");
+    db.Exec("UPDATE AgHarvestedExifMetadata SET dateDay = s.dateDay, dateMonth = s.dateMonth, dateYear = s.dateYear "
+            "FROM temp.ShuffledDates s WHERE s.image = AgHarvestedExifMetadata.image");
+    db.Exec("DROP TABLE temp.ShuffledDates");
+}
+
+void Generate(Catalog &db, const Options &options)
+{
+    const long photos = options.photos;
+    Rng rng(options.seed);
     db.Exec("PRAGMA synchronous=OFF");
     db.Exec("BEGIN");
     db.Exec(kSchema);
@@ -455,9 +528,16 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
             // A scan or an edited copy now and then carries its day only.
             if (rng.Chance(0.002))
                 captureTime = clock.toString(QStringLiteral("yyyy-MM-dd")).toStdString();
-            // A few photos have no capture time; the EXIF date of some of them is gone too.
-            const bool noCaptureTime = rng.Chance(0.004);
-            const bool noExifDate = rng.Chance(noCaptureTime ? 0.5 : 0.005);
+            // A few photos have no readable capture time: none at all or a text that is no
+            // date. The EXIF date of half of them is gone too. One draw decides whether and
+            // in which form, as a single draw did before --undated, so that a catalog made
+            // without it stays byte for byte what it was.
+            const double undatedDraw = rng.Unit();
+            const double nullShare = options.undatedShare * options.nullShareOfUndated;
+            const bool undated = undatedDraw < options.undatedShare;
+            if (undated && undatedDraw >= nullShare)
+                captureTime = NoDateText(clock, (undatedDraw - nullShare) / (options.undatedShare - nullShare));
+            const bool noExifDate = rng.Chance(undated ? 0.5 : 0.005);
 
             // Adobe_images
             image.Int(1, imageId);
@@ -465,7 +545,7 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
             const bool portrait = rng.Chance(0.25);
             image.Real(3, portrait ? 0.666667 : 1.5);
             image.Int(4, camera.phone ? 8 : 16);
-            if (noCaptureTime)
+            if (undated && undatedDraw < nullShare)
                 image.Null(5);
             else
                 image.Text(5, captureTime);
@@ -583,7 +663,9 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
         }
     }
 
-    AddDistinctModels(db, rng, nextId, models);
+    AddDistinctModels(db, rng, nextId, options.models);
+    if (options.shuffle)
+        ShuffleDates(db, options.seed);
 
     db.Exec(kIndexes);
     db.Exec("COMMIT");
@@ -591,12 +673,27 @@ void Generate(Catalog &db, long photos, long models, std::uint64_t seed)
 
 void Usage(FILE *to)
 {
-    std::fprintf(to, "usage: make_sample_catalog --photos N --seed S [--models M] [--journal wal|delete] OUT.lrcat\n"
+    std::fprintf(to, "usage: make_sample_catalog --photos N --seed S [--models M] [--undated PERCENT] [--shuffle]\n"
+                     "                           [--journal wal|delete] OUT.lrcat\n"
                      "Writes a sample Lightroom catalog with N photos (default 5000) made from the seed S\n"
                      "(default 1). OUT must not exist yet. The catalog uses a write-ahead log as\n"
                      "Lightroom's do, or a rollback journal with --journal delete.\n"
                      "--models M adds M camera models and M lenses of their own (default 0), each\n"
-                     "taken by one photo more.\n");
+                     "taken by one photo more.\n"
+                     "--undated PERCENT (0 to 10, decimals allowed) gives that share of the photos no\n"
+                     "readable capture time: three in ten of them none at all, the others a text\n"
+                     "that is no date; half of them keep their EXIF date. Without it about 0.4 %%\n"
+                     "have no capture time at all.\n"
+                     "--shuffle deals the capture times and EXIF dates out among the photos anew,\n"
+                     "in no relation to their ids; every other column stays as without it.\n");
+}
+
+// A malformed command line: its problem in one line, then how the tool is called.
+int BadCommandLine(const std::string &problem)
+{
+    std::fprintf(stderr, "make_sample_catalog: %s\n", problem.c_str());
+    Usage(stderr);
+    return 2;
 }
 
 bool ParseNumber(const char *text, long long min, long long max, long long &value)
@@ -609,6 +706,31 @@ bool ParseNumber(const char *text, long long min, long long max, long long &valu
     if (errno != 0 || *end != '\0' || v < min || v > max)
         return false;
     value = v;
+    return true;
+}
+
+// A percentage from 0 to maxPercent in plain digits with at most two decimals,
+// as a share (0.03 for 3).
+bool ParsePercent(const char *text, double maxPercent, double &share)
+{
+    if (text == nullptr || !std::isdigit(static_cast<unsigned char>(*text)))
+        return false;
+    const char *c = text;
+    while (std::isdigit(static_cast<unsigned char>(*c)))
+        ++c;
+    if (*c == '.') {
+        const char *decimals = ++c;
+        while (std::isdigit(static_cast<unsigned char>(*c)))
+            ++c;
+        if (c == decimals || c - decimals > 2)
+            return false;
+    }
+    if (*c != '\0')
+        return false;
+    const double percent = std::strtod(text, nullptr);
+    if (percent > maxPercent)
+        return false;
+    share = percent / 100;
     return true;
 }
 
@@ -625,6 +747,7 @@ int main(int argc, char **argv)
     long long photos = 5000;
     long long seed = 1;
     long long models = 0;
+    Options options;
     bool wal = true;
     std::string out;
 
@@ -636,24 +759,30 @@ int main(int argc, char **argv)
             return 0;
         } else if (arg == "--photos") {
             if (!ParseNumber(value, 0, 50000000, photos))
-                return Fail("--photos needs a whole number from 0 to 50000000");
+                return BadCommandLine("--photos needs a whole number from 0 to 50000000");
             ++i;
         } else if (arg == "--models") {
             if (!ParseNumber(value, 0, 10000000, models))
-                return Fail("--models needs a whole number from 0 to 10000000");
+                return BadCommandLine("--models needs a whole number from 0 to 10000000");
             ++i;
         } else if (arg == "--seed") {
             if (!ParseNumber(value, 0, INT64_MAX, seed))
-                return Fail("--seed needs a whole number of 0 or more");
+                return BadCommandLine("--seed needs a whole number of 0 or more");
             ++i;
+        } else if (arg == "--undated") {
+            if (!ParsePercent(value, 10, options.undatedShare))
+                return BadCommandLine("--undated needs a percentage from 0 to 10, at most two decimals");
+            options.nullShareOfUndated = 0.3;
+            ++i;
+        } else if (arg == "--shuffle") {
+            options.shuffle = true;
         } else if (arg == "--journal") {
             if (value == nullptr || (std::strcmp(value, "wal") != 0 && std::strcmp(value, "delete") != 0))
-                return Fail("--journal needs \"wal\" or \"delete\"");
+                return BadCommandLine("--journal needs \"wal\" or \"delete\"");
             wal = std::strcmp(value, "wal") == 0;
             ++i;
         } else if (arg.size() > 1 && arg[0] == '-' && arg != "--") {
-            Usage(stderr);
-            return Fail("unknown option " + arg);
+            return BadCommandLine("unknown option " + arg);
         } else {
             if (arg == "--") {
                 if (i + 1 >= argc)
@@ -661,14 +790,12 @@ int main(int argc, char **argv)
                 ++i;
             }
             if (!out.empty())
-                return Fail("only one output file can be given");
+                return BadCommandLine("only one output file can be given");
             out = argv[i];
         }
     }
-    if (out.empty()) {
-        Usage(stderr);
-        return Fail("no output file given");
-    }
+    if (out.empty())
+        return BadCommandLine("no output file given");
 
     // Created exclusively, so an existing file (or a link) is never touched.
     const int fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -681,7 +808,10 @@ int main(int argc, char **argv)
 
     try {
         Catalog db(out);
-        Generate(db, static_cast<long>(photos), static_cast<long>(models), static_cast<std::uint64_t>(seed));
+        options.photos = static_cast<long>(photos);
+        options.models = static_cast<long>(models);
+        options.seed = static_cast<std::uint64_t>(seed);
+        Generate(db, options);
         if (wal)
             db.Exec("PRAGMA journal_mode=WAL");
         db.Close();

@@ -2,7 +2,8 @@
 // same statement texts run straight through the SQLite C API, one after another
 // on one connection and all at once on a connection each, and the peak memory
 // that takes; then a refresh narrowed by a time filter the same way (the year 2020
-// unless one is given).
+// unless one is given), and beside it, taking turns with it, a refresh without
+// any filter, with the ratio of the two.
 //
 //   tsr_benchmark [--runs N] [FILTER] CATALOG   medians, ratios, peak memory
 //   tsr_benchmark --detail CATALOG        also each statement alone, ours/raw
@@ -28,6 +29,7 @@
 #include "TSR.Queries.h"
 
 #include <algorithm>
+#include <atomic>
 #include <ctime>
 #include <cstdio>
 #include <functional>
@@ -64,6 +66,23 @@ void ResetPeak()
     QFile clear(QStringLiteral("/proc/self/clear_refs"));
     if (clear.open(QIODevice::WriteOnly))
         clear.write("5");
+}
+
+// Statements started on any connection of this process. Every connection gets
+// a trace that counts them as it opens, so a timing can prove that its
+// statements ran and were not served from rows read before.
+std::atomic<qint64> GStatementsStarted{0};
+
+int CountStatement(unsigned, void *, void *, void *)
+{
+    GStatementsStarted.fetch_add(1, std::memory_order_relaxed);
+    return 0;
+}
+
+int TraceConnection(sqlite3 *ADb, const char **, const sqlite3_api_routines *)
+{
+    sqlite3_trace_v2(ADb, SQLITE_TRACE_STMT, CountStatement, nullptr);
+    return SQLITE_OK;
 }
 
 double Median(std::vector<double> AValues)
@@ -349,7 +368,8 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::op
     const QStringList filtered = RefreshStatements(db);
     setFilter(false);
 
-    TRawConnections raw(APath, static_cast<int>(std::max(openAndRefresh.size(), filtered.size())));
+    TRawConnections raw(APath,
+                        static_cast<int>(std::max({openAndRefresh.size(), filtered.size(), refresh.size()})));
     if (!raw.Ok())
         return 1;
 
@@ -359,6 +379,7 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::op
     if (!RunRaw(raw.At(0), openAndRefresh, rows) || !RunRawAtOnce(raw, openAndRefresh))
         return 1;
     std::vector<double> ours, sequential, atOnce, oursFiltered, sequentialFiltered, atOnceFiltered;
+    std::vector<double> oursUnfiltered, sequentialUnfiltered, atOnceUnfiltered;
     for (int i = 0; i < ARuns; ++i) {
         bool ok = true;
         ours.push_back(TimeMs([&] {
@@ -368,11 +389,35 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::op
         }));
         sequential.push_back(TimeMs([&] { ok = ok && RunRaw(raw.At(0), openAndRefresh, rows); }));
         atOnce.push_back(TimeMs([&] { ok = ok && RunRawAtOnce(raw, openAndRefresh); }));
-        setFilter(true);
-        oursFiltered.push_back(TimeMs([&] { db.GetPrimaryLists(); }));
-        setFilter(false);
-        sequentialFiltered.push_back(TimeMs([&] { ok = ok && RunRaw(raw.At(0), filtered, rows); }));
-        atOnceFiltered.push_back(TimeMs([&] { ok = ok && RunRawAtOnce(raw, filtered); }));
+        // The refresh without a filter comes after the open's own refresh, so it
+        // runs its statements rather than taking the rows the open read; the two
+        // refreshes take turns at going first.
+        const auto filteredRound = [&] {
+            setFilter(true);
+            oursFiltered.push_back(TimeMs([&] { db.GetPrimaryLists(); }));
+            setFilter(false);
+            sequentialFiltered.push_back(TimeMs([&] { ok = ok && RunRaw(raw.At(0), filtered, rows); }));
+            atOnceFiltered.push_back(TimeMs([&] { ok = ok && RunRawAtOnce(raw, filtered); }));
+        };
+        const auto unfilteredRound = [&] {
+            const qint64 started = GStatementsStarted.load();
+            oursUnfiltered.push_back(TimeMs([&] { db.GetPrimaryLists(); }));
+            if (GStatementsStarted.load() - started < refresh.size()) {
+                std::fprintf(stderr, "the refresh without a filter ran %lld statements, not %lld\n",
+                             static_cast<long long>(GStatementsStarted.load() - started),
+                             static_cast<long long>(refresh.size()));
+                ok = false;
+            }
+            sequentialUnfiltered.push_back(TimeMs([&] { ok = ok && RunRaw(raw.At(0), refresh, rows); }));
+            atOnceUnfiltered.push_back(TimeMs([&] { ok = ok && RunRawAtOnce(raw, refresh); }));
+        };
+        if (i % 2 == 0) {
+            filteredRound();
+            unfilteredRound();
+        } else {
+            unfilteredRound();
+            filteredRound();
+        }
         if (!ok)
             return 1;
     }
@@ -407,9 +452,23 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::op
           << "ratio: the program / raw one after another, the program / raw at once\n";
     const QString openName = QStringLiteral("open + refresh (%1 st.)").arg(openAndRefresh.size());
     const QString filteredName = QStringLiteral("refresh, %1 (%2 st.)").arg(filter.Label).arg(filtered.size());
-    const int width = static_cast<int>(std::max<qsizetype>({26, openName.size(), filteredName.size()}));
+    const QString unfilteredName = QStringLiteral("refresh, no filter (%1 st.)").arg(refresh.size());
+    const int width = static_cast<int>(
+        std::max<qsizetype>({26, openName.size(), filteredName.size(), unfilteredName.size()}));
     PrintRow(openName, width, ours, sequential, atOnce);
     PrintRow(filteredName, width, oursFiltered, sequentialFiltered, atOnceFiltered);
+    PrintRow(unfilteredName, width, oursUnfiltered, sequentialUnfiltered, atOnceUnfiltered);
+    // Each run's two refreshes ran side by side: the median of their ratios
+    // leaves out what changed between runs.
+    const auto ratio = [](const std::vector<double> &AFiltered, const std::vector<double> &AUnfiltered) {
+        std::vector<double> ratios;
+        for (size_t i = 0; i < AFiltered.size(); ++i)
+            ratios.push_back(AUnfiltered[i] > 0 ? AFiltered[i] / AUnfiltered[i] : 0);
+        return QString::number(Median(ratios), 'f', 3);
+    };
+    Out() << "refresh, " << filter.Label << " / no filter: the program " << ratio(oursFiltered, oursUnfiltered)
+          << ", raw one after another " << ratio(sequentialFiltered, sequentialUnfiltered) << ", raw at once "
+          << ratio(atOnceFiltered, atOnceUnfiltered) << " (medians of the runs' ratios)\n";
     const auto mib = [](qint64 AKiB) { return QString::number(static_cast<double>(AKiB) / 1024.0, 'f', 1); };
     Out() << "peak RSS above the empty process: the program's open + refresh " << mib(programPeakKiB - emptyKiB)
           << " MiB, the whole run with the raw connections " << mib(peakKiB - emptyKiB) << " MiB (empty process "
@@ -548,6 +607,8 @@ QString ParseArguments(const QStringList &AArgs, TOptions &AOptions)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // Before the first connection opens, so that every one is traced.
+    sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TraceConnection));
     // Fixed texts, so two runs can be compared line by line.
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 
