@@ -7,6 +7,7 @@
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Types.h"
+#include "WriteLockHolder.h"
 #include "XSession.h"
 
 #include <QComboBox>
@@ -795,4 +796,186 @@ TEST_F(MainFormFilterTest, TypingADateRefreshesOnceWhenTheDateIsCommitted)
     EXPECT_EQ(refreshes.count(), 2);
     EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), QDate(2022, 9, 11));
     EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), "1");
+}
+
+namespace {
+
+// Photos on a few days around the turn of 2019 and a few days back from
+// today, in counts that are powers of two: a total tells which days it took.
+void FillDaysToTellApart(FixtureCatalog &ACatalog)
+{
+    const int camera = ACatalog.AddCamera(QStringLiteral("Camera"));
+    const QDate today = QDate::currentDate();
+    const struct {
+        QDate day;
+        int count;
+    } days[] = {
+        {QDate(2019, 12, 30), 1}, {QDate(2019, 12, 31), 2}, {QDate(2020, 1, 10), 4},  {QDate(2020, 1, 15), 8},
+        {QDate(2020, 1, 16), 16}, {today.addDays(-2), 32},  {today.addDays(-20), 64}, {today.addDays(-100), 128},
+    };
+    for (const auto &d : days)
+        AddPhotos(ACatalog, PhotoBatch().Count(d.count).Camera(camera).Captured(
+                                d.day.toString(Qt::ISODate) + QStringLiteral("T12:00:00")));
+}
+
+// The text of a field of the filter bar.
+QString FieldText(const QWidget *AField)
+{
+    if (const auto *combo = qobject_cast<const QComboBox *>(AField))
+        return combo->currentText();
+    if (const auto *date = qobject_cast<const QDateEdit *>(AField))
+        return date->text();
+    return {};
+}
+
+// The line of the text report that names its time span, without its label.
+QString ReportScope(const QPlainTextEdit *AMemo)
+{
+    const QStringList lines = AMemo->toPlainText().split(QLatin1Char('\n'));
+    for (const QString &line : lines)
+        if (line.startsWith(QLatin1String("Report Scope:")))
+            return line.mid(int(qstrlen("Report Scope:"))).trimmed();
+    return {};
+}
+
+} // namespace
+
+// A person types the time filter on a real keyboard while the refresh that
+// the first committed value started is still running (another program's
+// write lock holds it): every key lands, the focus stays where the person
+// types, Tab and Shift+Tab go from field to field, and once the refresh ends
+// one more refresh shows the statistics of the values in the fields.
+TEST_F(MainFormFilterTest, TheFilterTypedDuringARefreshIsTheFilterShownAfterIt)
+{
+    if (!XSession::InChild()) {
+        XSession::RunInChild(QSize(1280, 1024));
+        return;
+    }
+    FixtureCatalog catalog;
+    FillDaysToTellApart(catalog);
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    TfrmTSRMain *w = ShowCatalogIn(british, catalog, 2); // "Between Dates"
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    TXInput input;
+    ASSERT_TRUE(input.IsOpen()) << "no X test extension";
+    QDateEdit *start = w->calPickerStart;
+    QDateEdit *end = w->calPickerEnd;
+    QComboBox *count = w->cboFilterTimeSpanCount;
+    QComboBox *unit = w->cboFilterTimeSpanType;
+
+    struct TStep {
+        QString keys;   // typed, or "key:" and a key combination, or "click:" to click |focus|
+        QWidget *focus; // the field that has the keyboard focus after it
+        QString shown;  // that field's text after it
+    };
+    const struct {
+        const char *name;
+        int span; // the index of cboQueryTimeSpan
+        QDate start, end;
+        int count, unit; // indexes of their combo boxes
+        QWidget *first;  // the field the person starts in
+        std::vector<TStep> steps;
+        QString scope;  // the report's time span afterwards
+        QString photos; // the photos counted afterwards
+    } cases[] = {
+        {"Tab from the start date to the end date",
+         2, QDate(2021, 6, 1), QDate(2021, 7, 1), 2, 0, start,
+         {{"key:ctrl+a", start, "01/06/2021"},
+          {"31 Dec 2019", start, "31 Dec 2019"},
+          {"key:Tab", end, "01/07/2021"},
+          {"key:ctrl+a", end, "01/07/2021"},
+          {"15 Jan 2020", end, "15 Jan 2020"},
+          {"key:Return", end, "15/01/2020"}},
+         "Between 31/12/2019 and 15/01/2020", "14"},
+        {"Return, then a new date typed at once",
+         2, QDate(2021, 6, 1), QDate(2020, 1, 15), 2, 0, start,
+         {{"key:ctrl+a", start, "01/06/2021"},
+          {"10 Jan 2020", start, "10 Jan 2020"},
+          {"key:Return", start, "10/01/2020"},
+          {"key:ctrl+a", start, "10/01/2020"},
+          {"30 Dec 2019", start, "30 Dec 2019"},
+          {"key:Return", start, "30/12/2019"}},
+         "Between 30/12/2019 and 15/01/2020", "15"},
+        {"the end date typed while the start date's refresh runs",
+         2, QDate(2021, 6, 1), QDate(2021, 7, 1), 2, 0, start,
+         {{"key:ctrl+a", start, "01/06/2021"},
+          {"31 Dec 2019", start, "31 Dec 2019"},
+          {"key:Return", start, "31/12/2019"},
+          {"click:", end, "01/07/2021"},
+          {"key:ctrl+a", end, "01/07/2021"},
+          {"16 Jan 2020", end, "16 Jan 2020"},
+          {"key:Return", end, "16/01/2020"}},
+         "Between 31/12/2019 and 16/01/2020", "30"},
+        {"Shift+Tab back to the start date",
+         2, QDate(2019, 1, 1), QDate(2021, 7, 1), 2, 0, end,
+         {{"key:ctrl+a", end, "01/07/2021"},
+          {"15 Jan 2020", end, "15 Jan 2020"},
+          {"key:shift+Tab", start, "01/01/2019"},
+          {"key:ctrl+a", start, "01/01/2019"},
+          {"10 Jan 2020", start, "10 Jan 2020"},
+          {"key:Return", start, "10/01/2020"}},
+         "Between 10/01/2020 and 15/01/2020", "12"},
+        {"the last N units typed and changed",
+         1, QDate(2019, 1, 1), QDate(2021, 7, 1), 2, 0, count,
+         {{"7", count, "7"},
+          {"key:Tab", unit, "Years"},
+          {"d", unit, "Days"},
+          {"key:shift+Tab", count, "7"},
+          {"key:Up", count, "6"},
+          {"key:Up", count, "5"}},
+         "Last 5 Days", "32"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->cboQueryTimeSpan->setCurrentIndex(c.span);
+        start->setDate(c.start);
+        end->setDate(c.end);
+        count->setCurrentIndex(c.count);
+        unit->setCurrentIndex(c.unit);
+        WaitForRefresh(*w);
+        c.first->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return c.first->hasFocus(); }, 30000));
+        QSignalSpy reports(w->memoLog, &QPlainTextEdit::textChanged);
+        {
+            // The first value committed starts a refresh that waits for the
+            // lock until every key has been typed.
+            w->LrDatabase()->SetBusyTimeout(kWaitForever);
+            TWriteLockHolder lock(catalog.Path());
+            ASSERT_TRUE(lock.Locked());
+            for (const TStep &step : c.steps) {
+                if (step.keys.startsWith(QLatin1String("key:")))
+                    input.Key(step.keys.mid(4));
+                else if (step.keys == QLatin1String("click:"))
+                    // Into the field's text, clear of the calendar button at its end.
+                    input.Click(step.focus->mapToGlobal(QPoint(step.focus->width() / 4, step.focus->height() / 2)), 1);
+                else
+                    input.Type(step.keys);
+                // Each step handled before the next, as a person's typing is;
+                // the keys after a lost one prove nothing more.
+                if (!QTest::qWaitFor([&] { return step.focus->hasFocus() && FieldText(step.focus) == step.shown; },
+                                     30000)) {
+                    ADD_FAILURE() << "after \"" << step.keys.toStdString() << "\" "
+                                  << step.focus->objectName().toStdString() << " shows \""
+                                  << FieldText(step.focus).toStdString() << "\" and has "
+                                  << (step.focus->hasFocus() ? "" : "not ") << "the focus";
+                    break;
+                }
+            }
+            EXPECT_TRUE(w->Busy()) << "every key came while the refresh ran";
+            EXPECT_EQ(reports.count(), 0) << "nothing of the held refresh on show";
+        }
+        WaitForRefresh(*w);
+        EXPECT_EQ(ReportScope(w->memoLog), c.scope);
+        EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), c.photos);
+        EXPECT_EQ(reports.count(), 1) << "one refresh more after the held one, with the last values";
+        const TStep &last = c.steps.back();
+        EXPECT_TRUE(last.focus->hasFocus()) << "the focus stays in the field";
+        EXPECT_EQ(FieldText(last.focus), last.shown);
+        if (c.span == 2) {
+            EXPECT_EQ(start->date(), british.toDate(c.scope.section(QLatin1Char(' '), 1, 1), "dd/MM/yyyy"));
+            EXPECT_EQ(end->date(), british.toDate(c.scope.section(QLatin1Char(' '), 3, 3), "dd/MM/yyyy"));
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -35,16 +35,14 @@
 #include "TSR.Menus.h"
 #include "TSR.Settings.h"
 #include "TSR.Types.h"
+#include "WriteLockHolder.h"
 #include "ZEB.ColorUtils.h"
 
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <functional>
 #include <memory>
-#include <thread>
 #include <vector>
 
 namespace {
@@ -139,54 +137,6 @@ protected:
     static QString Small;
     static QString Other;
 };
-
-// Another program's write lock on a catalog, taken on a thread of its own and
-// held until Release.
-class TWriteLockHolder
-{
-public:
-    explicit TWriteLockHolder(const QString &APath)
-    {
-        FThread = std::thread([this, path = QFile::encodeName(APath)] {
-            sqlite3 *db = nullptr;
-            const bool locked =
-                sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK &&
-                sqlite3_exec(db, "BEGIN EXCLUSIVE;", nullptr, nullptr, nullptr) == SQLITE_OK;
-            FState = locked ? 1 : -1;
-            // A safety net against a close that never returns, not a measurement.
-            const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-            while (!FRelease && std::chrono::steady_clock::now() < deadline)
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            FReleasedUnasked = !FRelease;
-            sqlite3_exec(db, "ROLLBACK;", nullptr, nullptr, nullptr);
-            sqlite3_close(db);
-        });
-        while (FState == 0)
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ~TWriteLockHolder() { Release(); }
-    TWriteLockHolder(const TWriteLockHolder &) = delete;
-    TWriteLockHolder &operator=(const TWriteLockHolder &) = delete;
-
-    bool Locked() const { return FState == 1; }
-    void Release()
-    {
-        FRelease = true;
-        if (FThread.joinable())
-            FThread.join();
-    }
-    // True when the lock went without Release, because nothing called it in time.
-    bool ReleasedUnasked() const { return FReleasedUnasked; }
-
-private:
-    std::atomic<int> FState{0};
-    std::atomic<bool> FRelease{false};
-    std::atomic<bool> FReleasedUnasked{false};
-    std::thread FThread;
-};
-
-// Long enough that only a cancel can end a wait for the lock within a test.
-constexpr int kWaitForever = 60 * 60 * 1000;
 
 // Photos of one camera in 2019 and of another in 2020.
 void FillTwoYears(FixtureCatalog &ACatalog)
@@ -355,8 +305,8 @@ TEST_F(StatementPoolTest, TheWindowEndsWithTheListsOfTheLastFilter)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.OpenCatalogFile(Other);
     EXPECT_TRUE(w.Busy());
-    EXPECT_FALSE(w.btnFilterGear->isEnabled()) << "filter input waits for the refresh";
-    // Changes while the refresh runs: each starts anew; the last one counts.
+    EXPECT_FALSE(w.btnFilterGear->isEnabled()) << "the gear lists wait for the refresh";
+    // Changes while the refresh runs: taken when it ends; the last one counts.
     w.cboQueryTimeSpan->setCurrentIndex(2);
     w.calPickerStart->setDate(QDate(2019, 1, 1));
     w.calPickerEnd->setDate(QDate(2019, 12, 31));

@@ -11,6 +11,8 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include <iterator>
+
 using B = TTSRFormBuilder;
 
 void TfrmTSRMain::CreateCatalogView()
@@ -90,6 +92,12 @@ void TfrmTSRMain::CreateCatalogView()
     bar->addWidget(lblFiltered);
     btnFilterGear = B::Button(pnlFilter, QStringLiteral("btnFilterGear"), QStringLiteral("Filter By Gear"), 100);
     bar->addWidget(btnFilterGear);
+    // Tab and Shift+Tab take the filter's fields in reading order; of the
+    // dates and the count with its unit only one group shows at a time.
+    QWidget *const tabOrder[] = {cboQueryTimeSpan,       calPickerStart,        calPickerEnd,
+                                 cboFilterTimeSpanCount, cboFilterTimeSpanType, btnFilterGear};
+    for (size_t i = 1; i < std::size(tabOrder); ++i)
+        QWidget::setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     // Main tabs.
     tbcMain = B::Make<QTabWidget>(layContentCatalog, QStringLiteral("tbcMain"));

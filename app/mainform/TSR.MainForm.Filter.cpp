@@ -178,7 +178,10 @@ void TfrmTSRMain::StartDateChange()
 {
     if (FDeferQueryChange)
         return;
-    UpdateQueryParams();
+    // While a refresh runs, the parameters stay those of the figures on show
+    // until the refresh that follows reads the fields.
+    if (!FRefreshing)
+        UpdateQueryParams();
     FilterTimeQueryChange();
 }
 

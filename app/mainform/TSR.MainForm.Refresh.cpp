@@ -30,12 +30,25 @@ constexpr char kRankColor[] = "rankColor";
 
 void TfrmTSRMain::RefreshCatalogData()
 {
-    // A running refresh is replaced (its rows dropped); other work is waited for.
+    // Other work that reads the lists is waited for.
     if (FBusyCount > 0 && RefuseWhileBusy(QStringLiteral("RefreshCatalogData")))
         return;
+    // The filter's fields stay open to typing while a refresh runs: a value
+    // committed meanwhile is taken when that refresh ends, in one refresh more
+    // that reads the fields as they are then, so the last value wins.
+    if (FRefreshing) {
+        FRefreshPending = true;
+        return;
+    }
+    SetRefreshing(true);
+    StartRefresh();
+}
+
+void TfrmTSRMain::StartRefresh()
+{
+    FRefreshPending = false;
     try {
         UpdateQueryParams();
-        SetRefreshing(true);
         // The statements run on worker threads while the window paints and
         // answers; their rows come back here, in this thread.
         FLrDatabase->StartPrimaryLists([this] {
@@ -49,6 +62,12 @@ void TfrmTSRMain::RefreshCatalogData()
 
 void TfrmTSRMain::FinishRefresh()
 {
+    if (FRefreshPending && !ShuttingDown()) {
+        // These rows answer values that the fields no longer hold: showing
+        // them would only flash figures that do not match the filter.
+        StartRefresh();
+        return;
+    }
     SetRefreshing(false);
     try {
         FLrDatabase->TakePrimaryLists();
@@ -80,8 +99,9 @@ void TfrmTSRMain::SetRefreshing(bool AValue)
     if (FRefreshing == AValue)
         return;
     FRefreshing = AValue;
+    // The busy arrow, not the wait cursor: the window still takes input.
     if (AValue)
-        QApplication::setOverrideCursor(Qt::WaitCursor);
+        QApplication::setOverrideCursor(Qt::BusyCursor);
     else
         QApplication::restoreOverrideCursor();
     prgRefreshBusy->setVisible(AValue);
@@ -102,10 +122,13 @@ void TfrmTSRMain::SetRefreshing(bool AValue)
         else
             covRefreshing->Stop();
     }
+    if (!AValue)
+        FRefreshPending = false;
     UpdateListCommands();
-    // Filter input waits for the rows of the running refresh.
-    for (QWidget *input : {static_cast<QWidget *>(cboQueryTimeSpan), layTimeSpanYMD, layFilterDates,
-                           static_cast<QWidget *>(btnFilterGear), static_cast<QWidget *>(btnApplyFiltering)})
+    // The gear lists are filled from the rows of the running refresh, and
+    // Apply must not change the selection that it reads: both wait for them.
+    // The time filter's fields do not (see RefreshCatalogData).
+    for (QWidget *input : {static_cast<QWidget *>(btnFilterGear), static_cast<QWidget *>(btnApplyFiltering)})
         input->setEnabled(!AValue);
 }
 

@@ -343,7 +343,8 @@ public:
 
     // Refresh and the summary tabs (TSR.MainForm.Refresh.cpp).
     // Starts the statements of a refresh on worker threads and returns; the
-    // views are filled when their rows are in. A newer refresh drops an older one's rows.
+    // views are filled when their rows are in. Asked for while one runs, it
+    // is done once that one has ended, under the values the fields hold then.
     void RefreshCatalogData();
     void FillSummaryTabs();
     void SetTopItem(QLabel *ALabel, int ARank, bool ANumbered, QRgb AColor, const QString &AName, int ACount,
@@ -532,7 +533,13 @@ private:
     };
     std::vector<TNoCatalogLabel> FNoCatalogTexts;
     bool FRefreshing = false;
+    // A value of the time filter was committed while a refresh ran: that
+    // refresh is followed by one more instead of handing over.
+    bool FRefreshPending = false;
     void SetRefreshing(bool AValue);
+    // Starts the statements under the fields' values; the window is already
+    // refreshing.
+    void StartRefresh();
     void FinishRefresh();
     std::vector<QPointer<QTimer>> FDeferred;
     int FBusyCount = 0;

@@ -467,6 +467,21 @@ void TTSRDatePicker::keyPressEvent(QKeyEvent *AEvent)
 
 bool TTSRDatePicker::event(QEvent *AEvent)
 {
+    // Tab and Shift+Tab go on to the next or previous field, as in every
+    // other field of the filter bar, with what was typed taken on the way;
+    // the date edit would step through its own sections first, so that a
+    // person tabbing through the bar stayed caught in the date. The sections
+    // are still reached with the arrow keys.
+    if (AEvent->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(AEvent);
+        const bool tab = key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab;
+        if (tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            CommitTyping();
+            QWidget::focusNextPrevChild(key->key() == Qt::Key_Tab && !(key->modifiers() & Qt::ShiftModifier));
+            AEvent->accept();
+            return true;
+        }
+    }
     // A letter an input method composes (of a dead key and the key after it)
     // is typed into the typed text like any other; the date edit hands it to
     // its field directly, past the field's event filters.

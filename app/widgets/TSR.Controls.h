@@ -49,7 +49,8 @@ QDate ReadTypedDate(const QString &AText, const QLocale &ALocale, const QString 
 // whole date typed over it, as a plain text field would, and reads it
 // (ReadTypedDate) when Return is pressed or the field is left. A text that
 // names no date gives the previous date back. Escape, an arrow step or the
-// calendar drop what was typed.
+// calendar drop what was typed. Tab and Shift+Tab leave the field for the
+// next or previous one, not for its next or previous section.
 class TTSRDatePicker : public QDateEdit
 {
     Q_OBJECT
