@@ -394,29 +394,41 @@ bool TTSRQuery::SpanScan(TLiteConnection &AConnection, const TLrQueryParams &AQu
 QString TTSRQuery::GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere,
                                      bool AScan)
 {
-    QString result;
-    QDate first, last;
-    if (DateSpan(AQueryParams, first, last)) {
-        // Over a quarter of the photos, reading each photo's date in a scan,
-        // from the photo row the statement joins, is quicker than gathering
-        // their ids through the indexes.
-        result = AScan ? QStringLiteral("(") + PhotoDate() + QStringLiteral(" BETWEEN '") + SpanDateText(first) +
-                             QStringLiteral("' AND '") + SpanDateText(last) + QStringLiteral("') ")
-                       : QStringLiteral("(AgHarvestedExifMetadata.image IN ") + PhotosOfSpan(first, last) +
-                             QStringLiteral(") ");
-        if (AIncludeAND)
-            result = QStringLiteral(" AND ") + result;
-    }
+    QString result = SpanCondition(AQueryParams, AScan, false);
+    if (AIncludeAND && !result.isEmpty())
+        result = QStringLiteral(" AND ") + result;
     if (AIncludeWhere)
         result = QStringLiteral("WHERE ") + result;
     return result;
+}
+
+QString TTSRQuery::SpanCondition(const TLrQueryParams &AQueryParams, bool AScan, bool AExifRowRead)
+{
+    QDate first, last;
+    if (!DateSpan(AQueryParams, first, last))
+        return QString();
+    if (!AScan)
+        return QStringLiteral("(AgHarvestedExifMetadata.image IN ") + PhotosOfSpan(first, last) +
+               QStringLiteral(") ");
+    // Over a quarter of the photos, reading each photo's date in a scan, from
+    // the photo row the statement joins, is quicker than gathering their ids
+    // through the indexes. A statement that reads the EXIF row anyway takes
+    // its date columns from it.
+    const QString date = AExifRowRead ? QStringLiteral("coalesce(") +
+                                            CaptureTimeDate(QStringLiteral("Adobe_images.captureTime")) +
+                                            QStringLiteral(", ") + ExifDateOf(QStringLiteral("AgHarvestedExifMetadata")) +
+                                            QLatin1Char(')')
+                                      : PhotoDate();
+    return QStringLiteral("(") + date + QStringLiteral(" BETWEEN '") + SpanDateText(first) + QStringLiteral("' AND '") +
+           SpanDateText(last) + QStringLiteral("') ");
 }
 
 QString TTSRQuery::ExifWhereClause(const QString &AFixedCondition, const TLrQueryParams &AQueryParams,
                                    const TLrListItemList &AMasterCameraList, const TLrListItemList &AMasterLensList,
                                    bool AScan)
 {
-    return AFixedCondition + GetQueryDateParts(AQueryParams, true, false, AScan) +
+    const QString time = SpanCondition(AQueryParams, AScan, true);
+    return AFixedCondition + (time.isEmpty() ? time : QStringLiteral(" AND ") + time) +
            GetGearFilterClause(AMasterCameraList, AMasterLensList);
 }
 

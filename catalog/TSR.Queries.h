@@ -89,6 +89,10 @@ public:
     // in the form the indexes serve.
     static QString GetQueryDateParts(const TLrQueryParams &AQueryParams, bool AIncludeAND, bool AIncludeWhere,
                                      bool AScan = false);
+    // The time condition alone, without AND or WHERE; empty without a span.
+    // AExifRowRead: in the scan form of a statement that reads the photo's
+    // EXIF row itself, which takes the date columns from it.
+    static QString SpanCondition(const TLrQueryParams &AQueryParams, bool AScan, bool AExifRowRead);
     // True when the span of the time filter holds over a quarter of the photos
     // (by their capture times), so that a scan reads them quickest. A refresh
     // asks once, through the TTSRSpanChoice its statements share.

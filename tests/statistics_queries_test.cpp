@@ -317,14 +317,16 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
         Params(TTSRQueryFilterTime::Years, 1),
     };
     int photosSeen = 0;
-    int formsSeen[2] = {0, 0};
+    int formsSeen[3] = {0, 0, 0};
     for (const TLrQueryParams &params : cases) {
         QDate first, last;
         ASSERT_TRUE(TTSRQuery::DateSpan(params, first, last));
         SCOPED_TRACE((first.toString(Qt::ISODate) + " to " + last.toString(Qt::ISODate)).toStdString());
-        // The form for the indexes, or for a scan where the span holds most photos.
+        // The form for the indexes, or for a scan where the span holds most
+        // photos, in a statement over the photo table or over the EXIF table.
         const QString forms[] = {TTSRQuery::GetQueryDateParts(params, false, false, false),
-                                 TTSRQuery::GetQueryDateParts(params, false, false, true)};
+                                 TTSRQuery::GetQueryDateParts(params, false, false, true),
+                                 TTSRQuery::SpanCondition(params, true, true)};
         // Every photo row read in turn, its date taken as it is defined.
         const QString plain = "(AgHarvestedExifMetadata.image IN (SELECT Adobe_images.id_local FROM Adobe_images "
                               "NOT INDEXED INNER JOIN AgHarvestedExifMetadata NOT INDEXED ON Adobe_images.id_local = "
@@ -335,7 +337,7 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
         for (const auto &statement : statements) {
             const QStringList rows = statement();
             QString exact = db.query.SQL();
-            const int form = exact.contains(forms[0]) ? 0 : 1;
+            const int form = exact.contains(forms[0]) ? 0 : exact.contains(forms[1]) ? 1 : 2;
             ASSERT_TRUE(exact.contains(forms[form]));
             ++formsSeen[form];
             exact.replace(forms[form], plain);
@@ -348,7 +350,8 @@ TEST(StatisticsResults, IndexedTimeConditionsKeepTheExactRows)
     }
     EXPECT_GT(photosSeen, 0);
     EXPECT_GT(formsSeen[0], 0) << "no span was read through the indexes";
-    EXPECT_GT(formsSeen[1], 0) << "no span was read in a scan";
+    EXPECT_GT(formsSeen[1], 0) << "no span was read in a scan of the photo table";
+    EXPECT_GT(formsSeen[2], 0) << "no span was read in a scan of the EXIF table";
 }
 
 // A capture time carries a date when its first ten characters name a day of
