@@ -85,6 +85,16 @@ int TraceConnection(sqlite3 *ADb, const char **, const sqlite3_api_routines *)
     return SQLITE_OK;
 }
 
+// The statements call the program's own SQL functions, which a connection
+// opened here must know too. tools/compare_builds.sh builds this file against
+// older revisions of the catalog library as well, which have none.
+template <typename AQuery = TTSRQuery>
+void RegisterSqlFunctions(sqlite3 *ADb)
+{
+    if constexpr (requires { AQuery::RegisterFunctions(ADb); })
+        AQuery::RegisterFunctions(ADb);
+}
+
 double Median(std::vector<double> AValues)
 {
     if (AValues.empty())
@@ -196,8 +206,7 @@ public:
                 return;
             }
             sqlite3_db_config(db, SQLITE_DBCONFIG_DQS_DML, 1, nullptr);
-            // The statements call the program's own SQL functions.
-            TTSRQuery::RegisterFunctions(db);
+            RegisterSqlFunctions(db);
             FHandles.push_back(db);
         }
     }
@@ -427,7 +436,7 @@ int Run(const QString &APath, int ARuns, bool ADump, bool ADetail, const std::op
         connection.SetDatabase(APath);
         connection.SetUriParameters(TLrDatabase::ReadOnlyUriParameters(APath));
         connection.Connect();
-        TTSRQuery::RegisterFunctions(connection.Handle());
+        RegisterSqlFunctions(connection.Handle());
         TLiteQuery query;
         query.SetConnection(&connection);
         for (const QString &text : openAndRefresh + filtered) {
