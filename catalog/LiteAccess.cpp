@@ -48,18 +48,6 @@ QString DoubleText(double AValue)
     return QString::fromLatin1(buf, sci.ptr - buf);
 }
 
-// SQLite's memory statistics take one global lock on every allocation, which
-// serialises statements that run at once on their own connections. They can
-// only be turned off before SQLite starts; a later call changes nothing.
-void ConfigureSqliteOnce()
-{
-    static const bool configured = [] {
-        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
-        return true;
-    }();
-    (void)configured;
-}
-
 // One sleep of a wait for another program's lock: short enough that a
 // cancel ends the wait at once for the user, long enough to cost no CPU.
 constexpr std::chrono::milliseconds kLockWaitStep(5);
@@ -99,6 +87,19 @@ TLiteConnection::~TLiteConnection()
     Close();
 }
 
+void TLiteConnection::ConfigureSqlite()
+{
+    // SQLite's memory statistics take one global lock on every allocation,
+    // which serialises statements that run at once on their own connections
+    // (a scan that formats a value per row ran twice as long). They can only be
+    // turned off before SQLite starts; a later call changes nothing.
+    static const bool configured = [] {
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+        return true;
+    }();
+    (void)configured;
+}
+
 QByteArray TLiteConnection::FileUri(const QString &APath, const QString &AUriParameters)
 {
     // An absolute path keeps "//name" from being read as an authority, and every byte
@@ -133,7 +134,7 @@ void TLiteConnection::Connect()
     if (FDatabase.isEmpty())
         throw ELiteError(QStringLiteral("No database file name is set"));
 
-    ConfigureSqliteOnce();
+    ConfigureSqlite();
     const QByteArray uri = FileUri(FDatabase, FUriParameters);
     sqlite3 *db = nullptr;
     // Never SQLITE_OPEN_CREATE and never read-write: a missing file stays missing.

@@ -72,6 +72,11 @@ public:
     // The raw handle for read-only use by tools and tests; nullptr when not connected.
     sqlite3 *Handle() const { return FHandle; }
 
+    // Sets SQLite up as every connection of the program wants it; only the
+    // first call before anything else starts SQLite takes effect. Connect calls
+    // it; a program that touches SQLite otherwise first calls it at its start.
+    static void ConfigureSqlite();
+
     // The "file:" URI that Connect opens for a path and parameter string.
     static QByteArray FileUri(const QString &APath, const QString &AUriParameters);
 

@@ -616,6 +616,8 @@ QString ParseArguments(const QStringList &AArgs, TOptions &AOptions)
 int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
+    // SQLite set up as the program sets it, before the trace starts SQLite.
+    TLiteConnection::ConfigureSqlite();
     // Before the first connection opens, so that every one is traced.
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TraceConnection));
     // Fixed texts, so two runs can be compared line by line.
