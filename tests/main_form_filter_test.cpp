@@ -10,6 +10,7 @@
 #include "WriteLockHolder.h"
 #include "XSession.h"
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QDir>
@@ -29,6 +30,7 @@
 
 #include <algorithm>
 #include <ctime>
+#include <functional>
 #include <memory>
 
 #include "CatalogWindowHarness.h"
@@ -916,9 +918,20 @@ TEST_F(MainFormFilterTest, TheFilterTypedDuringARefreshIsTheFilterShownAfterIt)
           {"10 Jan 2020", start, "10 Jan 2020"},
           {"key:Return", start, "10/01/2020"}},
          "Between 10/01/2020 and 15/01/2020", "12"},
+        {"one date: Shift+Tab to the span kind and Tab back",
+         3, QDate(2021, 6, 1), QDate(2021, 7, 1), 2, 0, start,
+         {{"key:ctrl+a", start, "01/06/2021"},
+          {"15 Jan 2020", start, "15 Jan 2020"},
+          {"key:shift+Tab", w->cboQueryTimeSpan, "Specified Date"},
+          {"key:Tab", start, "15/01/2020"},
+          {"key:ctrl+a", start, "15/01/2020"},
+          {"16 Jan 2020", start, "16 Jan 2020"},
+          {"key:Return", start, "16/01/2020"}},
+         "Date: 16/01/2020", "16"},
         {"the last N units typed and changed",
-         1, QDate(2019, 1, 1), QDate(2021, 7, 1), 2, 0, count,
-         {{"7", count, "7"},
+         1, QDate(2019, 1, 1), QDate(2021, 7, 1), 2, 0, w->cboQueryTimeSpan,
+         {{"key:Tab", count, "3"},
+          {"7", count, "7"},
           {"key:Tab", unit, "Years"},
           {"d", unit, "Days"},
           {"key:shift+Tab", count, "7"},
@@ -976,6 +989,76 @@ TEST_F(MainFormFilterTest, TheFilterTypedDuringARefreshIsTheFilterShownAfterIt)
             EXPECT_EQ(start->date(), british.toDate(c.scope.section(QLatin1Char(' '), 1, 1), "dd/MM/yyyy"));
             EXPECT_EQ(end->date(), british.toDate(c.scope.section(QLatin1Char(' '), 3, 3), "dd/MM/yyyy"));
         }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The text report rebuilt while a refresh runs (one of its own options
+// changed) lists the figures on show, so it names their span: not the span
+// the running refresh reads, nor a value committed since.
+TEST_F(MainFormFilterTest, AReportRebuiltDuringARefreshNamesTheSpanOfTheFiguresOnShow)
+{
+    FixtureCatalog catalog;
+    FillDaysToTellApart(catalog);
+    const QLocale british(QLocale::English, QLocale::UnitedKingdom);
+    TfrmTSRMain *w = ShowCatalogIn(british, catalog, 2); // "Between Dates"
+    QComboBox *count = w->cboFilterTimeSpanCount;
+    QComboBox *unit = w->cboFilterTimeSpanType;
+
+    const struct {
+        const char *name;
+        int span; // the index of cboQueryTimeSpan
+        QDate start, end;
+        int count, unit;                     // indexes of their combo boxes
+        std::function<void()> commits;       // while the refresh is held; the first one starts it
+        QString shownScope, shownPhotos;     // on show before
+        QString scope, photos;               // on show after
+    } cases[] = {
+        {"a new end date", 2, QDate(2019, 12, 31), QDate(2020, 1, 10), 2, 0,
+         [&] { w->calPickerEnd->setDate(QDate(2020, 1, 15)); },
+         "Between 31/12/2019 and 10/01/2020", "6", "Between 31/12/2019 and 15/01/2020", "14"},
+        {"a new end date, then a new start date", 2, QDate(2019, 12, 31), QDate(2020, 1, 10), 2, 0,
+         [&] {
+             w->calPickerEnd->setDate(QDate(2020, 1, 16));
+             w->calPickerStart->setDate(QDate(2020, 1, 15));
+         },
+         "Between 31/12/2019 and 10/01/2020", "6", "Between 15/01/2020 and 16/01/2020", "24"},
+        {"one date, then another", 3, QDate(2020, 1, 10), QDate(2020, 1, 10), 2, 0,
+         [&] {
+             w->calPickerStart->setDate(QDate(2020, 1, 15));
+             w->calPickerStart->setDate(QDate(2020, 1, 16));
+         },
+         "Date: 10/01/2020", "4", "Date: 16/01/2020", "16"},
+        {"a new count, then a new unit", 1, QDate(2019, 12, 31), QDate(2020, 1, 10), 2, 0,
+         [&] {
+             count->setCurrentIndex(4);
+             unit->setCurrentIndex(2);
+         },
+         "Last 3 Years", "224", "Last 5 Days", "32"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        w->cboQueryTimeSpan->setCurrentIndex(c.span);
+        w->calPickerStart->setDate(c.start);
+        w->calPickerEnd->setDate(c.end);
+        count->setCurrentIndex(c.count);
+        unit->setCurrentIndex(c.unit);
+        WaitForRefresh(*w);
+        ASSERT_EQ(ReportScope(w->memoLog), c.shownScope);
+        ASSERT_EQ(w->lblFileSummaryTotalFiles->text(), c.shownPhotos);
+        {
+            w->LrDatabase()->SetBusyTimeout(kWaitForever);
+            TWriteLockHolder lock(catalog.Path());
+            ASSERT_TRUE(lock.Locked());
+            c.commits();
+            ASSERT_TRUE(w->Busy());
+            w->chkReportIncludePercent->toggle();
+            EXPECT_EQ(ReportScope(w->memoLog), c.shownScope);
+            EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), c.shownPhotos);
+        }
+        WaitForRefresh(*w);
+        EXPECT_EQ(ReportScope(w->memoLog), c.scope);
+        EXPECT_EQ(w->lblFileSummaryTotalFiles->text(), c.photos);
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }

@@ -4,15 +4,18 @@
 // in fixed colours (ranks, the About link), scroll-bar handles and menu
 // separators, measured as WCAG 2 contrast ratios on what the widgets draw.
 #include <QAction>
+#include <QApplication>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QCalendarWidget>
 #include <QChart>
+#include <QComboBox>
 #include <QCheckBox>
 #include <QDateEdit>
 #include <QGraphicsScene>
 #include <QGraphicsSimpleTextItem>
 #include <QGraphicsTextItem>
+#include <QHBoxLayout>
 #include <QHash>
 #include <QImage>
 #include <QLabel>
@@ -647,4 +650,40 @@ TEST_F(ThemeContrast, EmptyListNotesRanksAndTheAboutLinkReadInEveryTheme)
     ASSERT_EQ(w.chtCameraSummary->SliceCount(), 3);
     for (int rank = 0; rank < 3; ++rank)
         EXPECT_EQ(w.chtCameraSummary->SliceColor(rank), TopItemColors[rank]);
+}
+
+// The keyboard focus shows in every theme: the ring the style draws around a
+// focused field (a date of the filter bar, a list to choose from) stands out
+// from the window around it as a control does.
+TEST_F(ThemeContrast, TheFocusRingStandsOutInEveryTheme)
+{
+    for (const TTheme &theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        theme.book().Apply();
+        QWidget form;
+        auto *row = new QHBoxLayout(&form);
+        auto *before = new QLineEdit(&form);
+        auto *combo = new QComboBox(&form);
+        combo->addItems({QStringLiteral("Between Dates"), QStringLiteral("Specified Date")});
+        auto *date = new QDateEdit(QDate(2020, 1, 15), &form);
+        row->addWidget(before);
+        row->addWidget(combo);
+        row->addWidget(date);
+        form.resize(480, 60);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+        const QRgb window = form.palette().color(QPalette::Window).rgb();
+        before->setFocus();
+        for (QWidget *field : {static_cast<QWidget *>(combo), static_cast<QWidget *>(date)}) {
+            SCOPED_TRACE(field->metaObject()->className());
+            // Reached with Tab: the style rings a list to choose from only
+            // when the focus came from the keyboard.
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            ProcessEvents();
+            ASSERT_TRUE(field->hasFocus());
+            EXPECT_GE(EdgeContrast(form.grab().toImage(), field->geometry(), window), kControl)
+                << "ring on " << Hex(window).toStdString();
+        }
+    }
 }

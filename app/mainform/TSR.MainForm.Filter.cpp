@@ -178,9 +178,9 @@ void TfrmTSRMain::StartDateChange()
 {
     if (FDeferQueryChange)
         return;
-    // While a refresh runs, the parameters stay those of the figures on show
-    // until the refresh that follows reads the fields.
-    if (!FRefreshing)
+    // With a catalog open the refresh reads the fields, and the parameters
+    // stay those of the figures on show until its rows are in.
+    if (!FLrDatabase->CatalogLoaded())
         UpdateQueryParams();
     FilterTimeQueryChange();
 }
@@ -247,6 +247,18 @@ void TfrmTSRMain::UpdateQueryParams()
         params.SetEndDate(start.startOfDay());
         break;
     }
+}
+
+void TfrmTSRMain::ShownSpanTexts(QString &ACount, QString &AUnit) const
+{
+    const TLrQueryParams &params = FLrDatabase->QueryParams();
+    ACount = QString::number(params.TimeValue());
+    // The unit's word as the unit list shows it.
+    const int unit = params.FilterKind() == TTSRQueryFilterTime::Years    ? 0
+                     : params.FilterKind() == TTSRQueryFilterTime::Months ? 1
+                     : params.FilterKind() == TTSRQueryFilterTime::Days   ? 2
+                                                                          : -1;
+    AUnit = unit < 0 ? QString() : cboFilterTimeSpanType->itemText(unit);
 }
 
 void TfrmTSRMain::FillGearFilterLists()

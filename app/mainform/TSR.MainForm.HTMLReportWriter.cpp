@@ -133,8 +133,7 @@ bool TfrmTSRMain::btnHTMLReportClick()
     options.PageColor = ccbHTMLPageColor->Color();
     options.PageTextColor = ccbHTMLPageTextColor->Color();
     options.PageHeaderColor = ccbHTMLPageHeaderColor->Color();
-    options.SpanCountText = cboFilterTimeSpanCount->currentText();
-    options.SpanUnitText = cboFilterTimeSpanType->currentText();
+    ShownSpanTexts(options.SpanCountText, options.SpanUnitText);
     options.AppNameShort = App->AppNameShort();
     options.VersionString = App->VersionString();
 

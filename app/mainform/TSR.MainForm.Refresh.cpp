@@ -9,6 +9,7 @@
 #include "TSR.LRDatabase.h"
 #include "TSR.Menus.h"
 #include "TSR.StatsFormat.h"
+#include "TSR.Types.h"
 #include "ZEB.Log.h"
 #include "ZEB.UIUtils.h"
 
@@ -47,14 +48,23 @@ void TfrmTSRMain::RefreshCatalogData()
 void TfrmTSRMain::StartRefresh()
 {
     FRefreshPending = false;
+    TLrQueryParams &params = FLrDatabase->QueryParams();
+    const TLrQueryParams shown = params;
     try {
         UpdateQueryParams();
+        if (!FRefreshParams)
+            FRefreshParams = std::make_unique<TLrQueryParams>();
+        *FRefreshParams = params;
         // The statements run on worker threads while the window paints and
-        // answers; their rows come back here, in this thread.
+        // answers; their rows come back here, in this thread. They take the
+        // parameters as they are now, so those of the figures on show can
+        // come back at once for whatever is rebuilt from them meanwhile.
         FLrDatabase->StartPrimaryLists([this] {
             TTSRGuard::Run(this, QStringLiteral("RefreshCatalogData"), [this] { FinishRefresh(); });
         });
+        params = shown;
     } catch (...) {
+        params = shown;
         SetRefreshing(false);
         throw;
     }
@@ -70,6 +80,7 @@ void TfrmTSRMain::FinishRefresh()
     }
     SetRefreshing(false);
     try {
+        FLrDatabase->SetQueryParams(*FRefreshParams);
         FLrDatabase->TakePrimaryLists();
         FillSummaryTabs();
         BuildTextReport();

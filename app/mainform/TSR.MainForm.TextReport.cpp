@@ -79,8 +79,7 @@ void TfrmTSRMain::BuildTextReport()
     options.Ascending = cboTextReportSortDirection->currentIndex() == 0;
     options.ListNumbers = chkReportIncludeListNumbers->isChecked();
     options.Percent = chkReportIncludePercent->isChecked();
-    options.SpanCountText = cboFilterTimeSpanCount->currentText();
-    options.SpanUnitText = cboFilterTimeSpanType->currentText();
+    ShownSpanTexts(options.SpanCountText, options.SpanUnitText);
     const QStringList lines = TTSRTextReport::Build(*FLrDatabase, options,
                                                     DateTimeToLocaleText(TPlatform::SystemClock().Now()), QLocale());
     ShowReportLines(lines);

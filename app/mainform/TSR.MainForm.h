@@ -50,6 +50,7 @@ class TTSRColorComboBox;
 class TTSRBusyCover;
 class TTSRFileDialog;
 class TLrDatabase;
+class TLrQueryParams;
 class TDropTarget;
 class TDropTarget;
 class TzebUpdate;
@@ -379,6 +380,9 @@ public:
     void StartDateChange();
     void EndDateChange();
     void UpdateQueryParams();
+    // The count and the unit of a "Last N" span of the figures on show, as
+    // the reports name it; the fields may hold a value not fetched yet.
+    void ShownSpanTexts(QString &ACount, QString &AUnit) const;
     void FillGearFilterLists();
     void CheckAllListItems(QListWidget *AList, TTSRListSelectionKind AKind);
     void ApplyGearFilter();
@@ -536,6 +540,10 @@ private:
     // A value of the time filter was committed while a refresh ran: that
     // refresh is followed by one more instead of handing over.
     bool FRefreshPending = false;
+    // The time filter the running refresh reads. The catalog's parameters
+    // stay those of the figures on show, which the reports and the charts
+    // name, until that refresh's rows are taken.
+    std::unique_ptr<TLrQueryParams> FRefreshParams;
     void SetRefreshing(bool AValue);
     // Starts the statements under the fields' values; the window is already
     // refreshing.

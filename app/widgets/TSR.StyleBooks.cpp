@@ -237,11 +237,13 @@ const TTSRStyleBook &TTSRStyleBook::PuertoRico()
     return book;
 }
 
-// Slate grey with white text and teal accents.
+// Slate grey with white text and bright teal accents, black text on them:
+// the style draws the focus ring in a darker shade of the accent, and a
+// deep teal's ring all but vanished on the grey.
 const TTSRStyleBook &TTSRStyleBook::Gray()
 {
     static const TTSRStyleBook book = Make(
-        "stylbkGray", {"#474a4f", "#393c40", "#404347", "#5a5e64", "#ffffff", "#8f949a", "#008282", "#ffffff",
+        "stylbkGray", {"#474a4f", "#393c40", "#404347", "#5a5e64", "#ffffff", "#8f949a", "#00dcdc", "#000000",
                        "#00c8c8", "#82c2ff", "#666a71", "#62666c"});
     return book;
 }
