@@ -95,6 +95,17 @@ void RegisterSqlFunctions(sqlite3 *ADb)
         AQuery::RegisterFunctions(ADb);
 }
 
+// What the program's first connection does before SQLite starts; an older
+// library does the same inside its first Connect, which here comes too late.
+template <typename AConnection = TLiteConnection>
+void ConfigureSqlite()
+{
+    if constexpr (requires { AConnection::ConfigureSqlite(); })
+        AConnection::ConfigureSqlite();
+    else
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+}
+
 double Median(std::vector<double> AValues)
 {
     if (AValues.empty())
@@ -617,7 +628,7 @@ int main(int argc, char *argv[])
 {
     QCoreApplication app(argc, argv);
     // SQLite set up as the program sets it, before the trace starts SQLite.
-    TLiteConnection::ConfigureSqlite();
+    ConfigureSqlite();
     // Before the first connection opens, so that every one is traced.
     sqlite3_auto_extension(reinterpret_cast<void (*)()>(&TraceConnection));
     // Fixed texts, so two runs can be compared line by line.
