@@ -34,10 +34,13 @@ QString DoubleText(double AValue)
 
     char buf[128];
     auto sci = std::to_chars(buf, buf + sizeof buf, AValue, std::chars_format::scientific);
+    // The exponent is read within the text to_chars wrote: the buffer holds no
+    // terminating NUL, and whatever stood after it must not become digits.
     int exponent = 0;
     for (const char *p = buf; p != sci.ptr; ++p) {
         if (*p == 'e') {
-            exponent = std::atoi(p + 1);
+            const char *digits = p + 1 != sci.ptr && p[1] == '+' ? p + 2 : p + 1;
+            std::from_chars(digits, sci.ptr, exponent);
             break;
         }
     }
