@@ -55,6 +55,8 @@ QString DoubleText(double AValue)
 // cancel ends the wait at once for the user, long enough to cost no CPU.
 constexpr std::chrono::milliseconds kLockWaitStep(5);
 
+std::atomic<quint64> gLockWaits{0};
+
 } // namespace
 
 // ---------------------------------------------------------------------------
@@ -179,14 +181,21 @@ int TLiteConnection::WaitForLock(void *AConnection, int ACount)
         return self->FCancelFlag != nullptr && self->FCancelFlag->load(std::memory_order_relaxed);
     };
     const auto now = std::chrono::steady_clock::now();
-    if (ACount == 0)
+    if (ACount == 0) {
         self->FBusySince = now;
+        gLockWaits.fetch_add(1, std::memory_order_relaxed);
+    }
     const auto waited = now - self->FBusySince;
     const std::chrono::milliseconds limit(self->FBusyTimeout.load(std::memory_order_relaxed));
     if (cancelled() || waited >= limit)
         return 0;
     std::this_thread::sleep_for(std::min<std::chrono::steady_clock::duration>(kLockWaitStep, limit - waited));
     return cancelled() ? 0 : 1;
+}
+
+quint64 TLiteConnection::LockWaitCount()
+{
+    return gLockWaits.load(std::memory_order_relaxed);
 }
 
 void TLiteConnection::Close()

@@ -69,6 +69,11 @@ public:
     // Safe to call when not connected. Queries on this connection must be closed first.
     void Close();
 
+    // How many waits for another program's lock have begun, on every
+    // connection of the process: how often the catalog was tried and found
+    // locked, for tests and tools.
+    static quint64 LockWaitCount();
+
     // The raw handle for read-only use by tools and tests; nullptr when not connected.
     sqlite3 *Handle() const { return FHandle; }
 

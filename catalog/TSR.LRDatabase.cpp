@@ -678,6 +678,14 @@ void TLrDatabase::CancelPrimaryLists()
     FPool->Wait();
 }
 
+bool TLrDatabase::PrimaryListsFailed() const
+{
+    for (int slot = 0; slot < std::min<int>(slotCount, FPool->SlotCount()); ++slot)
+        if (FPool->Error(slot))
+            return true;
+    return false;
+}
+
 void TLrDatabase::SetRunAtOnce(bool AValue)
 {
     FPool->SetAtOnce(AValue);

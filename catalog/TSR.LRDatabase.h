@@ -62,6 +62,9 @@ public:
     bool PrimaryListsRunning() const;
     // Stops the running statements and drops their rows; ADone never runs.
     void CancelPrimaryLists();
+    // In ADone: a statement of the batch failed, so TakePrimaryLists will
+    // raise its error.
+    bool PrimaryListsFailed() const;
     // Builds the eight lists from the rows of the finished statements; the
     // error of the first failed statement, in list order, reaches the caller
     // (a wait for another program's write lock that ran out as WritingError).

@@ -379,9 +379,17 @@ bool TTSRQuery::ScanSpan(TLiteConnection &AConnection, const TLrQueryParams &AQu
 
 bool TTSRSpanChoice::Scan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams)
 {
-    // A statement that finds the choice being made waits for it; one whose
-    // count failed leaves it to the next.
-    std::call_once(FOnce, [&] { FScan = TTSRQuery::ScanSpan(AConnection, AQueryParams); });
+    const std::lock_guard<std::mutex> lock(FLock);
+    if (!FDecided) {
+        FDecided = true;
+        try {
+            FScan = TTSRQuery::ScanSpan(AConnection, AQueryParams);
+        } catch (...) {
+            FError = std::current_exception();
+        }
+    }
+    if (FError)
+        std::rethrow_exception(FError);
     return FScan;
 }
 

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QString>
 
+#include <exception>
 #include <mutex>
 
 #include "LiteAccess.h"
@@ -12,15 +13,21 @@ struct sqlite3;
 
 // Whether the statements of one refresh read a time span in a scan or through
 // the indexes (TTSRQuery::ScanSpan): decided once, by the first statement that
-// asks, for every statement of the refresh, whichever thread runs it.
+// asks, for every statement of the refresh, whichever thread runs it. A count
+// that fails (another program's write lock, a cancel) fails every statement
+// that asks, at once and with the same error, rather than each of them trying
+// the catalog again and waiting for the lock in turn.
 class TTSRSpanChoice
 {
 public:
     bool Scan(TLiteConnection &AConnection, const TLrQueryParams &AQueryParams);
 
 private:
-    std::once_flag FOnce;
+    // Held through the count: the statements that ask meanwhile wait for it.
+    std::mutex FLock;
+    bool FDecided = false;
     bool FScan = false;
+    std::exception_ptr FError;
 };
 
 // Every SQL statement run against a Lightroom catalog. Each statement operation closes

@@ -18,6 +18,7 @@
 #include <QHash>
 #include <QImage>
 #include <QLabel>
+#include <QMenu>
 #include <QProgressBar>
 #include <QProcess>
 #include <QPushButton>
@@ -30,6 +31,7 @@
 #include "TSR.App.h"
 #include "TSR.Charts.h"
 #include "TSR.Controls.h"
+#include "TSR.DropTarget.h"
 #include "TSR.LRDatabase.h"
 #include "TSR.MainForm.h"
 #include "TSR.Menus.h"
@@ -330,9 +332,6 @@ TEST_F(StatementPoolTest, ClosingTheWindowOrCatalogDuringARefreshEndsCleanly)
         TfrmTSRMain &w = h.Window();
         w.OpenCatalogFile(Other);
         ASSERT_TRUE(w.Busy());
-        // Commands that open or close wait while the open's statements run.
-        w.MainMenuCommand(nullptr, TTSRMenuCommandType::CatalogClose, QString());
-        EXPECT_TRUE(h.LogLines().contains("CloseCatalog|Refused while busy||"));
         if (window) {
             // Freed at once: the statements stop and never hand over.
             h.CloseWindow();
@@ -449,6 +448,62 @@ TEST(RefreshUnderAWriteLock, ACloseEndsTheWaitAtOnce)
         EXPECT_EQ(handedOver, 0);
         if (h) {
             EXPECT_TRUE(h->Errors().isEmpty()) << h->Errors().join("; ").toStdString();
+        }
+    }
+}
+
+TEST(RefreshUnderAWriteLock, EachStatementTriesTheCatalogOnceWhateverTheSpan)
+{
+    // The statements of a refresh that reads a span share one count of it;
+    // when another program's lock fails that count, every statement that
+    // waits on it fails with it, instead of counting again and waiting for
+    // the lock in turn. A value committed meanwhile does not try again.
+    FixtureCatalog catalog;
+    FillTwoYears(catalog);
+    const int statements = 8;
+    const struct {
+        const char *name;
+        int kind; // index of the span kind
+        int unit; // index of the unit of a "Last N" span
+        bool counted; // the span is counted before the statements run
+    } kinds[] = {
+        {"Show All Dates", 0, 0, false}, {"Past Years", 1, 0, true},    {"Past Months", 1, 1, true},
+        {"Past Days", 1, 2, true},       {"Between Dates", 2, 0, true}, {"Specified Date", 3, 0, true},
+    };
+    for (const auto &k : kinds) {
+        for (const bool committed : {false, true}) {
+            SCOPED_TRACE(std::string(k.name) + (committed ? ", a value committed meanwhile" : ""));
+            WindowHarness h;
+            TfrmTSRMain &w = h.Window();
+            w.OpenCatalogFile(catalog.Path());
+            WaitForRefresh(w);
+            w.LrDatabase()->SetBusyTimeout(20);
+            // Every field but the span kind is set first, each in a refresh of its own.
+            w.cboQueryTimeSpan->setCurrentIndex(k.kind == 0 ? 1 : 0);
+            WaitForRefresh(w);
+            w.cboFilterTimeSpanType->setCurrentIndex(k.unit);
+            WaitForRefresh(w);
+            w.calPickerStart->setDate(QDate(2019, 1, 1));
+            WaitForRefresh(w);
+            w.calPickerEnd->setDate(QDate(2019, 12, 31));
+            WaitForRefresh(w);
+            ASSERT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+
+            TWriteLockHolder lock(catalog.Path());
+            ASSERT_TRUE(lock.Locked());
+            const quint64 before = TLiteConnection::LockWaitCount();
+            w.cboQueryTimeSpan->setCurrentIndex(k.kind);
+            ASSERT_TRUE(w.Busy());
+            if (committed)
+                w.cboFilterTimeSpanCount->setCurrentIndex(w.cboFilterTimeSpanCount->currentIndex() + 1);
+            WaitForRefresh(w);
+            const quint64 waits = TLiteConnection::LockWaitCount() - before;
+            lock.Release();
+            EXPECT_EQ(waits, k.counted ? 1u : quint64(statements))
+                << (k.counted ? "the count is the one try" : "one try per statement");
+            ASSERT_EQ(h.Errors().size(), 1) << h.Errors().join("; ").toStdString();
+            EXPECT_EQ(h.Errors()[0], TLrDatabase::WritingError() + "\n\n" + catalog.Path());
+            EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
         }
     }
 }
@@ -683,4 +738,98 @@ TEST(RefreshHeldRunning, AnOpenFromTheWelcomeViewArmsTheSameSignOverIt)
     EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
     EXPECT_TRUE(w.covRefreshing->isHidden());
     EXPECT_FALSE(w.covRefreshing->Pending());
+}
+
+TEST(RefreshHeldRunning, ACatalogCommandDropsItAndRunsAtOnce)
+{
+    FixtureCatalog held;
+    FillTwoYears(held);
+    FixtureCatalog other(QStringLiteral("Other Catalog.lrcat"));
+    AddPhotos(other, PhotoBatch().Count(2).Camera(other.AddCamera(QStringLiteral("Camera Of The Other")))
+                         .Captured(QStringLiteral("2019-08-01T10:00:00")));
+    const QString otherPath = other.Path();
+    const auto action = [](TfrmTSRMain &AWindow, const char *AName) {
+        QAction *found = AWindow.findChild<QAction *>(QString::fromLatin1(AName));
+        EXPECT_NE(found, nullptr) << AName;
+        return found;
+    };
+    const struct {
+        const char *name;
+        const char *operation; // the title the dropped refresh is logged under
+        bool opens;
+        std::function<void(WindowHarness &)> command;
+    } commands[] = {
+        {"File > Open Catalog...", "OpenCatalogFile", true,
+         [&](WindowHarness &AHarness) {
+             AHarness.Fakes.Files.OpenAnswers = {otherPath};
+             action(AHarness.Window(), "miOpen")->trigger();
+         }},
+        {"File > Reopen Catalog", "OpenCatalogFile", true,
+         [&](WindowHarness &AHarness) {
+             const auto *recent = AHarness.Window().findChild<QMenu *>(QStringLiteral("miRecentMenu"));
+             ASSERT_NE(recent, nullptr);
+             QAction *entry = nullptr;
+             for (QAction *a : recent->actions())
+                 if (a->data().toString() == otherPath)
+                     entry = a;
+             ASSERT_NE(entry, nullptr);
+             entry->trigger();
+         }},
+        {"a catalog dropped on the window", "OpenCatalogFile", true,
+         [&](WindowHarness &AHarness) {
+             emit static_cast<TDropTarget *>(AHarness.Window().dropOpen)->DragDrop({otherPath}, QPoint(10, 10));
+         }},
+        {"File > Close Catalog", "CloseCatalog", false,
+         [&](WindowHarness &AHarness) { action(AHarness.Window(), "miClose")->trigger(); }},
+    };
+    for (const auto &c : commands) {
+        SCOPED_TRACE(c.name);
+        WindowHarness h;
+        TfrmTSRMain &w = h.Window();
+        w.LrDatabase()->SetBusyTimeout(kWaitForever);
+        // The other catalog first, so that the recent list offers it.
+        w.OpenCatalogFile(otherPath);
+        WaitForRefresh(w);
+        w.OpenCatalogFile(held.Path());
+        WaitForRefresh(w);
+        ASSERT_EQ(w.LrDatabase()->CatalogFileName(), held.Path());
+        // Every text report shown from here on.
+        QStringList reports;
+        QObject::connect(w.memoLog, &QPlainTextEdit::textChanged, w.memoLog,
+                         [&] { reports << w.memoLog->toPlainText(); });
+        {
+            // Another program's lock holds the refresh of the new filter.
+            TWriteLockHolder lock(held.Path());
+            ASSERT_TRUE(lock.Locked());
+            FilterTo2019(w);
+            ProcessEventsFor(100);
+            ASSERT_TRUE(w.Busy()) << "the lock holds the refresh";
+            c.command(h);
+            // A drop opens after its short delay; the lock is still held.
+            const QDeadlineTimer deadline(30000);
+            while (w.LrDatabase()->CatalogFileName() == held.Path() && !deadline.hasExpired())
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+            EXPECT_NE(w.LrDatabase()->CatalogFileName(), held.Path()) << "the command was carried out";
+            lock.Release();
+            EXPECT_FALSE(lock.ReleasedUnasked()) << "the command waited for the lock";
+        }
+        WaitForRefresh(w);
+        ProcessEventsFor(100);
+        EXPECT_TRUE(h.Errors().isEmpty()) << h.Errors().join("; ").toStdString();
+        EXPECT_TRUE(h.LogLines().contains(QStringLiteral("%1|Refresh Dropped||").arg(c.operation)));
+        for (const QString &report : reports)
+            EXPECT_FALSE(report.contains("Camera Of 2019")) << "the dropped refresh's rows were shown";
+        if (c.opens) {
+            EXPECT_TRUE(w.LrDatabase()->CatalogLoaded());
+            EXPECT_EQ(w.LrDatabase()->CatalogFileName(), otherPath);
+            EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::CatalogView);
+            EXPECT_EQ(w.LrDatabase()->QueryParams().FilterKind(), TTSRQueryFilterTime::BetweenDates);
+            EXPECT_TRUE(w.memoLog->toPlainText().contains("Camera Of The Other"));
+            EXPECT_EQ(w.lblCameraSummaryTotal->text(), "1");
+        } else {
+            EXPECT_FALSE(w.LrDatabase()->CatalogLoaded());
+            EXPECT_EQ(w.DisplayMode(), TTSRDisplayMode::WelcomeView);
+            EXPECT_EQ(w.LrDatabase()->WorkerConnectionCount(), 0);
+        }
+    }
 }

@@ -61,9 +61,12 @@ QString WithSeparator(const QString &AFolder)
 
 void TfrmTSRMain::OpenCatalogFile(const QString &APath)
 {
-    if (RefuseWhileBusy(QStringLiteral("OpenCatalogFile")))
-        return; // also no open inside a refresh
+    // Work that lets events through (an HTML report being written) still
+    // reads the lists; a refresh is only dropped.
+    if (FBusyCount > 0 && RefuseWhileBusy(QStringLiteral("OpenCatalogFile")))
+        return;
     LogInfo(QStringLiteral("OpenCatalogFile"), QStringLiteral("Start"), QString(), APath);
+    DropRefresh(QStringLiteral("OpenCatalogFile"));
     // The open's statements run on worker threads while the window paints
     // and answers; until their outcome is here, the window is busy.
     SetRefreshing(true);
@@ -143,7 +146,7 @@ void TfrmTSRMain::EmptyCatalogView()
 
 void TfrmTSRMain::BrowseOpenCatalog()
 {
-    if (RefuseWhileBusy(QStringLiteral("BrowseOpenCatalog")))
+    if (FBusyCount > 0 && RefuseWhileBusy(QStringLiteral("BrowseOpenCatalog")))
         return;
     if (dlgOpen->InitialDir().isEmpty()) {
         const QString last = App->Settings()->FolderLastBrowseOpen();
@@ -164,9 +167,10 @@ void TfrmTSRMain::BrowseOpenCatalog()
 
 void TfrmTSRMain::CloseCatalog()
 {
-    if (RefuseWhileBusy(QStringLiteral("CloseCatalog")))
+    if (FBusyCount > 0 && RefuseWhileBusy(QStringLiteral("CloseCatalog")))
         return;
     LogInfo(QStringLiteral("CloseCatalog"), QStringLiteral("Start"));
+    DropRefresh(QStringLiteral("CloseCatalog"));
     FLrDatabase->CloseCatalog();
     SetRefreshing(false);
     ShowWelcomeView();

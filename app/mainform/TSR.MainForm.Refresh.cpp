@@ -70,11 +70,27 @@ void TfrmTSRMain::StartRefresh()
     }
 }
 
+void TfrmTSRMain::DropRefresh(const QString &AOperation)
+{
+    if (!FRefreshing)
+        return;
+    App->AddLogItem(TLogEntryType::letInfo, AOperation, QStringLiteral("Refresh Dropped"), QString(), QString());
+    // Its workers stop as at the window's close, and its rows never come. An
+    // open that has not handed over yet leaves no catalog behind.
+    if (FLrDatabase->OpenRunning())
+        FLrDatabase->CloseCatalog();
+    else
+        FLrDatabase->CancelPrimaryLists();
+    SetRefreshing(false);
+}
+
 void TfrmTSRMain::FinishRefresh()
 {
-    if (FRefreshPending && !ShuttingDown()) {
-        // These rows answer values that the fields no longer hold: showing
-        // them would only flash figures that do not match the filter.
+    // These rows answer values that the fields no longer hold: showing them
+    // would only flash figures that do not match the filter. Rows that failed
+    // (another program's lock, a damaged catalog) are reported now, not tried
+    // again under the new values.
+    if (FRefreshPending && !ShuttingDown() && !FLrDatabase->PrimaryListsFailed()) {
         StartRefresh();
         return;
     }

@@ -545,6 +545,9 @@ private:
     // name, until that refresh's rows are taken.
     std::unique_ptr<TLrQueryParams> FRefreshParams;
     void SetRefreshing(bool AValue);
+    // A catalog command given while a refresh runs: the refresh stops at once
+    // and its rows are never shown; logged under AOperation.
+    void DropRefresh(const QString &AOperation);
     // Starts the statements under the fields' values; the window is already
     // refreshing.
     void StartRefresh();
