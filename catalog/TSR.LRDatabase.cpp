@@ -352,6 +352,7 @@ bool TLrDatabase::CloseCatalog()
     FOpening = false;
     FOpenPath.clear();
     FPendingStart = nullptr;
+    FHandOverWork = nullptr;
     FPool->Close();
     FLiteQuery->Close();
     FLiteConnection->Close();
@@ -570,30 +571,35 @@ void TLrDatabase::StartPrimaryLists(std::function<void()> ADone)
 
 std::function<void(quint64)> TLrDatabase::HandOver(std::function<void()> AWork)
 {
-    // The last worker posts the hand-over to this object's thread; the
-    // destructor and CloseCatalog join the workers before this object goes.
-    return [this, AWork = std::move(AWork)](quint64 generation) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, generation, AWork] {
-                // A batch made stale by a newer start ends here, and the
-                // newer one, which waited for its connections, starts. A
-                // hand-over that comes after a newer batch began must not
-                // wait for that batch.
-                if (FPendingStart && !FPool->Running()) {
-                    FPool->Wait();
-                    const auto start = std::move(FPendingStart);
-                    FPendingStart = nullptr;
-                    start();
-                    return;
-                }
-                if (generation != FGeneration)
-                    return;
-                FPool->Wait();
-                AWork();
-            },
-            Qt::QueuedConnection);
+    FHandOverWork = std::move(AWork);
+    // The destructor and CloseCatalog join the workers before this object
+    // goes. The call is queued by name, so that Qt builds it and carries the
+    // generation: nothing the worker writes is read on this thread but
+    // through Qt's queue or after the join, which a thread checker can follow.
+    return [this](quint64 AGeneration) {
+        QMetaObject::invokeMethod(this, "BatchFinished", Qt::QueuedConnection, Q_ARG(qulonglong, AGeneration));
     };
+}
+
+void TLrDatabase::BatchFinished(qulonglong AGeneration)
+{
+    // A batch made stale by a newer start ends here, and the newer one, which
+    // waited for its connections, starts. A hand-over that comes after a
+    // newer batch began must not wait for that batch.
+    if (FPendingStart && !FPool->Running()) {
+        FPool->Wait();
+        const auto start = std::move(FPendingStart);
+        FPendingStart = nullptr;
+        start();
+        return;
+    }
+    if (AGeneration != FGeneration || !FHandOverWork)
+        return;
+    FPool->Wait();
+    // The work may start the next batch, which sets its own.
+    const auto work = std::move(FHandOverWork);
+    FHandOverWork = nullptr;
+    work();
 }
 
 void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
@@ -605,8 +611,10 @@ void TLrDatabase::StartStatements(std::function<void(quint64)> ADone)
     FPendingStart = nullptr;
     if (FPool->Running())
         FPool->Interrupt();
-    if (!ADone)
+    if (!ADone) {
+        FHandOverWork = nullptr;
         FPool->Wait();
+    }
     // Values as they are now: the workers never read this object.
     const TLrQueryParams p = *FQueryParams;
     const auto cams = std::make_shared<const TLrListItemList>(CopyList(MasterCameraList));
@@ -673,6 +681,7 @@ void TLrDatabase::CancelPrimaryLists()
 {
     ++FGeneration;
     FPendingStart = nullptr;
+    FHandOverWork = nullptr;
     if (FPool->Running())
         FPool->Interrupt();
     FPool->Wait();

@@ -21,6 +21,7 @@ class TLrStatementPool;
 // once on worker threads, each on a read-only connection of its own.
 class TLrDatabase : public QObject
 {
+    Q_OBJECT
 public:
     explicit TLrDatabase(QObject *AOwner = nullptr);
     ~TLrDatabase() override;
@@ -157,9 +158,12 @@ private:
     // Keeps why an open failed in LastError() and closes what it opened.
     TTSRDatabaseOpenResult OpenFailed(const std::exception_ptr &AError, const QString &APath);
     void StartStatements(std::function<void(quint64)> ADone);
-    // What the last worker of a batch runs: posts AWork to this object's
-    // thread, where it runs unless a newer start, a cancel or a close came first.
+    // What the last worker of a batch runs: posts the batch's end to this
+    // object's thread, where AWork runs unless a newer start, a cancel or a
+    // close came first.
     std::function<void(quint64)> HandOver(std::function<void()> AWork);
+    // The batch of AGeneration has finished (on this object's thread).
+    Q_INVOKABLE void BatchFinished(qulonglong AGeneration);
     // The master lists from the rows of the camera and lens slots.
     void TakeMasterGearLists();
     void FillMasterList(TLrListItemList &AList, TLiteQuery &AQuery);
@@ -210,6 +214,8 @@ private:
     QString FOpenPath;
     // A start that waits for the stale batch before it to wind down.
     std::function<void()> FPendingStart;
+    // What the newest batch hands over to; an older batch never does.
+    std::function<void()> FHandOverWork;
     // The catalog registered with the application library's protected
     // files from the start of an open until the close (or, at exit, until
     // the program ends): no write of the program may replace it or the

@@ -470,7 +470,7 @@ void TzebUpdateThread::Run()
         return;
     // Handed over on the thread that started the check; dropped unseen if
     // the worker is freed first.
-    QMetaObject::invokeMethod(this, [this] { HandOver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "HandOver", Qt::QueuedConnection);
 }
 
 void TzebUpdateThread::Conclude()
@@ -654,7 +654,7 @@ void TzebUpdateThread::FailAtStart(const QString &AMessage)
 {
     Fail(AMessage);
     // Handed over like every outcome: later, from the event loop.
-    QMetaObject::invokeMethod(this, [this] { HandOver(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, "HandOver", Qt::QueuedConnection);
 }
 
 void TzebUpdateThread::HandOver()

@@ -138,6 +138,7 @@ private:
 // once that hand-over has returned.
 class TzebUpdateThread : public QObject
 {
+    Q_OBJECT
 public:
     TzebUpdateThread();
     // Ends a transfer still under way at once, without handing anything over.
@@ -176,7 +177,9 @@ private:
     struct TTransfer;
 
     void Run();
-    void HandOver();
+    // Queued by name from the worker, so that Qt builds the call: the worker
+    // leaves nothing behind that this thread reads before the join.
+    Q_INVOKABLE void HandOver();
     void Conclude();
     void ParseAnswer();
     void Fail(const QString &AMessage);
