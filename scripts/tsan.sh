@@ -22,7 +22,7 @@ suites=()
 for test in statement_pool_test lr_database_test; do
   while IFS= read -r line; do
     [[ "$line" =~ ^([A-Za-z0-9_]+)\.$ ]] && suites+=("${BASH_REMATCH[1]}")
-  done < <(QT_QPA_PLATFORM=offscreen "$build/tests/$test" --gtest_list_tests)
+  done < <(QT_QPA_PLATFORM=offscreen timeout 120 "$build/tests/$test" --gtest_list_tests)
 done
 regex="^($(IFS='|'; echo "${suites[*]}"))\\.|^MainFormFilterTest\\.(TheFilterTypedDuringARefreshIsTheFilterShownAfterIt|AReportRebuiltDuringARefreshNamesTheSpanOfTheFiguresOnShow)$"
 
