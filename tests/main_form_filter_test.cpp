@@ -545,7 +545,8 @@ TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
          {{"3/30/2019", QDate(2019, 3, 30)},
           {"12/31/2019", QDate(2019, 12, 31)},
           {"Mar 30, 2019", QDate(2019, 3, 30)},
-          {"3/30/19", QDate()},   // two-digit year
+          {"3/30/19", QDate(2019, 3, 30)}, // two-digit year
+          {"3/30/219", QDate()},           // three-digit year
           {"30/3/2019", QDate()}, // not the locale's order
           {"2/30/2019", QDate()}, // no such day
           {"hello", QDate()}}},
@@ -596,11 +597,63 @@ TEST_F(MainFormFilterTest, AWholeDateTypedOverTheFieldIsTheDateAfterReturn)
             if (!t.expected.isValid()) {
                 EXPECT_EQ(picker->text(), previousText);
             }
-            EXPECT_EQ(changes.count(), 1) << "one change, when Return commits the date";
+            EXPECT_EQ(static_cast<TTSRDatePicker *>(picker)->ShowsNotADate(), !t.expected.isValid());
+            EXPECT_EQ(changes.count(), t.expected.isValid() ? 1 : 0)
+                << "one change when Return commits another date, none when the text is no date";
             EXPECT_EQ(w->LrDatabase()->QueryParams().StartDate().date(), expected);
         }
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// A two-digit year is read in the hundred years from 80 before this year to
+// 19 after it; no other count of digits but four is a year.
+TEST(TypedDates, TwoDigitYearsFallInTheHundredYearsAroundThisYear)
+{
+    const struct {
+        int value, digits, thisYear, year;
+    } cases[] = {
+        {19, 2, 2026, 2019}, {45, 2, 2026, 2045}, {46, 2, 2026, 1946}, {0, 2, 2026, 2000}, {99, 2, 2026, 1999},
+        {99, 2, 2080, 2099}, {0, 2, 2080, 2000}, {1, 2, 2081, 2001}, {0, 2, 2081, 2100}, {2019, 4, 2026, 2019}, {5, 1, 2026, 0},
+        {219, 3, 2026, 0},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(TypedYear(c.value, c.digits, c.thisYear), c.year)
+            << c.value << " in " << c.digits << " digits in " << c.thisYear;
+}
+
+// One part typed alone goes to the part the cursor stood in; a month's name
+// is the month wherever it stood; a date that does not exist is none.
+TEST(TypedDates, OnePartTypedAloneChangesThatPartOnly)
+{
+    const QLocale c = QLocale::c();
+    const QDate date(2021, 3, 31);
+    const struct {
+        const char *text;
+        QDateTimeEdit::Section section;
+        QDate expected;
+    } cases[] = {
+        {"2020", QDateTimeEdit::YearSection, QDate(2020, 3, 31)},
+        {"19", QDateTimeEdit::YearSection, QDate(2019, 3, 31)},
+        {"5", QDateTimeEdit::DaySection, QDate(2021, 3, 5)},
+        {"05.", QDateTimeEdit::DaySection, QDate(2021, 3, 5)},
+        {"12", QDateTimeEdit::MonthSection, QDate(2021, 12, 31)},
+        {"jan", QDateTimeEdit::YearSection, QDate(2021, 1, 31)},
+        {"4", QDateTimeEdit::MonthSection, QDate()},  // 31 April
+        {"13", QDateTimeEdit::MonthSection, QDate()},
+        {"32", QDateTimeEdit::DaySection, QDate()},
+        {"202", QDateTimeEdit::YearSection, QDate()},
+        {"5 3", QDateTimeEdit::DaySection, QDate()},
+        {"5", QDateTimeEdit::NoSection, QDate()},
+        {"", QDateTimeEdit::DaySection, QDate()},
+        {"x", QDateTimeEdit::DaySection, QDate()},
+    };
+    for (const auto &t : cases)
+        EXPECT_EQ(ReadTypedPart(QString::fromUtf8(t.text), c, date, t.section, 2026), t.expected)
+            << "\"" << t.text << "\" in section " << t.section;
+    EXPECT_EQ(ReadTypedPart(QStringLiteral("29"), c, QDate(2021, 2, 1), QDateTimeEdit::DaySection, 2026), QDate());
+    EXPECT_EQ(ReadTypedPart(QStringLiteral("29"), c, QDate(2020, 2, 1), QDateTimeEdit::DaySection, 2026),
+              QDate(2020, 2, 29));
 }
 
 TEST_F(MainFormFilterTest, AKeyThatOnlyChangesModifiersLeavesTheTypedDateAsItIs)

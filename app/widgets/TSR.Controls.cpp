@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QDateEdit>
 #include <QEvent>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QRegularExpression>
@@ -17,6 +18,7 @@
 #include <QProgressBar>
 #include <QVBoxLayout>
 
+#include "PlatformServices.h"
 #include "ZEB.ColorUtils.h"
 
 #include <utility>
@@ -196,16 +198,75 @@ int MonthOfName(const QString &AWord, const QLocale &ALocale)
 
 } // namespace
 
-QDate ReadTypedDate(const QString &AText, const QLocale &ALocale, const QString &AFormat)
+namespace {
+
+// The numbers and the month name of a typed text, in their order.
+struct TTypedTokens
+{
+    QList<std::pair<int, int>> Numbers; // value, digits
+    int NamedMonth = 0;
+};
+
+// Splits |AText| into runs of digits and of letters; everything else
+// separates them. False when a word is neither a month of |ALocale| nor one
+// of |AWords|, when a second month name comes, or when a number runs past
+// four digits.
+bool SplitTyped(const QString &AText, const QLocale &ALocale, const QStringList &AWords, TTypedTokens &ATokens)
+{
+    for (qsizetype i = 0; i < AText.size();) {
+        const QChar c = AText.at(i);
+        if (c.isDigit()) {
+            const qsizetype start = i;
+            while (i < AText.size() && AText.at(i).isDigit())
+                ++i;
+            const int digits = static_cast<int>(i - start);
+            if (digits > 4)
+                return false;
+            int value = 0;
+            for (qsizetype k = start; k < i; ++k)
+                value = value * 10 + AText.at(k).digitValue();
+            ATokens.Numbers.append({value, digits});
+        } else if (c.isLetter()) {
+            QString word;
+            for (; i < AText.size() && (AText.at(i).isLetter() || AText.at(i).isMark()); ++i)
+                word += AText.at(i);
+            const int month = MonthOfName(word, ALocale);
+            if (month > 0 && ATokens.NamedMonth == 0)
+                ATokens.NamedMonth = month;
+            else if (!AWords.contains(word, Qt::CaseInsensitive))
+                return false;
+        } else {
+            ++i;
+        }
+    }
+    return true;
+}
+
+// A day or a month is written in one or two digits.
+int DayOrMonth(const std::pair<int, int> &ANumber)
+{
+    return ANumber.second <= 2 ? ANumber.first : 0;
+}
+
+} // namespace
+
+int TypedYear(int AValue, int ADigits, int AThisYear)
+{
+    if (ADigits == 4)
+        return AValue;
+    if (ADigits != 2)
+        return 0;
+    // The hundred years from 80 before this year to 19 after it: a catalog's
+    // photos lie mostly behind us.
+    const int first = AThisYear - 80;
+    return first + ((AValue - first) % 100 + 100) % 100;
+}
+
+QDate ReadTypedDate(const QString &AText, const QLocale &ALocale, const QString &AFormat, int AThisYear)
 {
     const QString text = AText.trimmed();
     if (text.isEmpty())
         return {};
-    // The field's own form first.
-    const QDate exact = ALocale.toDate(text, AFormat);
-    if (exact.isValid())
-        return exact;
-
     TDateFormatParts format;
     AddFormatParts(AFormat, format);
     if (format.Order.size() != 3)
@@ -213,69 +274,68 @@ QDate ReadTypedDate(const QString &AText, const QLocale &ALocale, const QString 
     TDateFormatParts others;
     AddFormatParts(ALocale.dateFormat(QLocale::LongFormat), others);
     AddFormatParts(ALocale.dateFormat(QLocale::ShortFormat), others);
-
-    // Runs of digits and of letters; everything else separates them.
-    QList<std::pair<int, int>> numbers; // value, digits
-    int namedMonth = 0;
-    for (qsizetype i = 0; i < text.size();) {
-        const QChar c = text.at(i);
-        if (c.isDigit()) {
-            const qsizetype start = i;
-            while (i < text.size() && text.at(i).isDigit())
-                ++i;
-            const int digits = static_cast<int>(i - start);
-            if (digits > 4)
-                return {};
-            int value = 0;
-            for (qsizetype k = start; k < i; ++k)
-                value = value * 10 + text.at(k).digitValue();
-            numbers.append({value, digits});
-        } else if (c.isLetter()) {
-            QString word;
-            for (; i < text.size() && (text.at(i).isLetter() || text.at(i).isMark()); ++i)
-                word += text.at(i);
-            const int month = MonthOfName(word, ALocale);
-            if (month > 0 && namedMonth == 0)
-                namedMonth = month;
-            else if (!others.Words.contains(word, Qt::CaseInsensitive))
-                return {};
-        } else {
-            ++i;
-        }
-    }
+    TTypedTokens tokens;
+    if (!SplitTyped(text, ALocale, others.Words, tokens))
+        return {};
 
     // The numbers fill the fields in the locale's order; a month given by
     // its name leaves its field out.
     QString order = format.Order;
-    if (namedMonth > 0)
+    if (tokens.NamedMonth > 0)
         order.remove(QLatin1Char('M'));
-    if (numbers.size() != order.size())
+    if (tokens.Numbers.size() != order.size())
         return {};
     int day = 0;
-    int month = namedMonth;
+    int month = tokens.NamedMonth;
     int year = 0;
     for (qsizetype i = 0; i < order.size(); ++i) {
-        const auto [value, digits] = numbers.at(i);
+        const auto number = tokens.Numbers.at(i);
         switch (order.at(i).toLatin1()) {
         case 'd':
-            if (digits > 2)
-                return {};
-            day = value;
+            day = DayOrMonth(number);
             break;
         case 'M':
-            if (digits > 2)
-                return {};
-            month = value;
+            month = DayOrMonth(number);
             break;
         default:
-            // Two digits would leave the century to a guess.
-            if (digits != 4)
-                return {};
-            year = value;
+            year = TypedYear(number.first, number.second, AThisYear);
             break;
         }
     }
-    return QDate(year, month, day);
+    // QDate takes no day 0 nor 31 April, 29 February only in a leap year.
+    return day > 0 && month > 0 && year > 0 ? QDate(year, month, day) : QDate();
+}
+
+QDate ReadTypedPart(const QString &AText, const QLocale &ALocale, const QDate &ADate, QDateTimeEdit::Section ASection,
+                    int AThisYear)
+{
+    TTypedTokens tokens;
+    if (!ADate.isValid() || !SplitTyped(AText, ALocale, {}, tokens))
+        return {};
+    int day = ADate.day();
+    int month = ADate.month();
+    int year = ADate.year();
+    if (tokens.NamedMonth > 0 && tokens.Numbers.isEmpty()) {
+        month = tokens.NamedMonth;
+    } else if (tokens.NamedMonth == 0 && tokens.Numbers.size() == 1) {
+        const auto number = tokens.Numbers.first();
+        switch (ASection) {
+        case QDateTimeEdit::DaySection:
+            day = DayOrMonth(number);
+            break;
+        case QDateTimeEdit::MonthSection:
+            month = DayOrMonth(number);
+            break;
+        case QDateTimeEdit::YearSection:
+            year = TypedYear(number.first, number.second, AThisYear);
+            break;
+        default:
+            return {};
+        }
+    } else {
+        return {};
+    }
+    return day > 0 && month > 0 && year > 0 ? QDate(year, month, day) : QDate();
 }
 
 // ---------------------------------------------------------- TTSRDatePicker
@@ -347,6 +407,61 @@ bool ChangesModifiersOnly(const QKeyEvent *AEvent)
     }
 }
 
+// How a key starts a typed text in a date field whose text shows its date.
+enum class TTypingStart { None, ReplaceAll, AsItStands };
+
+TTypingStart TypingStartOf(const QKeyEvent *AEvent)
+{
+    // A character or a paste stands for a whole new date: over one part of
+    // the text it would leave the others around it.
+    if (TypesCharacter(AEvent) || AEvent->matches(QKeySequence::Paste))
+        return TTypingStart::ReplaceAll;
+    // Past the date edit's own editing, which reads each change as it goes.
+    if (AEvent->key() == Qt::Key_Backspace || AEvent->key() == Qt::Key_Delete ||
+        AEvent->matches(QKeySequence::Cut) || AEvent->matches(QKeySequence::Undo) ||
+        AEvent->matches(QKeySequence::Redo))
+        return TTypingStart::AsItStands;
+    return TTypingStart::None;
+}
+
+// The red of the sign that a text was not taken, in the shade that stands out
+// as a control's edge does (3:1) both from the field it frames and from the
+// window around it.
+QColor NotADateColor(const QPalette &APalette)
+{
+    TAlphaColor red = 0xFFD62828u;
+    // Twice over: a shade moved for the second colour may fall short on the
+    // first when the two lie on different sides of it.
+    for (int pass = 0; pass < 2; ++pass)
+        for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+            red = ReadableColor(red, APalette.color(role).rgb(), 3.0);
+    return QColor::fromRgb(red);
+}
+
+// A date format in words a person reads: "dd.MM.yyyy" gives "day.month.year".
+QString FormInWords(const QString &AFormat)
+{
+    QString words;
+    bool quoted = false;
+    QChar last;
+    for (const QChar c : AFormat) {
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+            last = QChar();
+            continue;
+        }
+        const bool field = !quoted && (c == QLatin1Char('d') || c == QLatin1Char('M') || c == QLatin1Char('y'));
+        if (field && c != last)
+            words += c == QLatin1Char('d') ? QStringLiteral("day")
+                     : c == QLatin1Char('M') ? QStringLiteral("month")
+                                             : QStringLiteral("year");
+        else if (!field)
+            words += c;
+        last = field ? c : QChar();
+    }
+    return words;
+}
+
 bool IsMouseEvent(const QEvent *AEvent)
 {
     switch (AEvent->type()) {
@@ -366,8 +481,12 @@ TTSRDatePicker::TTSRDatePicker(QWidget *AParent)
     : QDateEdit(AParent)
 {
     lineEdit()->installEventFilter(this);
-    // A date taken from the calendar ends any typing.
-    connect(this, &QDateEdit::dateChanged, this, [this] { FTyping = false; });
+    // A date taken from the calendar ends any typing, and any date taken
+    // ends the sign of a text that was none.
+    connect(this, &QDateEdit::dateChanged, this, [this] {
+        FTyping = false;
+        SetNotADate(false);
+    });
 }
 
 QValidator::State TTSRDatePicker::validate(QString &AInput, int &APos) const
@@ -384,15 +503,25 @@ void TTSRDatePicker::stepBy(int ASteps)
     QDateEdit::stepBy(ASteps);
 }
 
-bool TTSRDatePicker::Typing() const
+void TTSRDatePicker::StartTyping(bool AReplaceAll)
 {
-    return FTyping && lineEdit()->text() != textFromDateTime(dateTime());
+    // The date edit keeps its current section where the cursor stands.
+    FTypedSection = currentSection();
+    FTyping = true;
+    if (AReplaceAll) {
+        const QSignalBlocker blocker(lineEdit());
+        lineEdit()->selectAll();
+    }
 }
 
 QDate TTSRDatePicker::TypedDate() const
 {
-    const QDate date = ReadTypedDate(lineEdit()->text(), locale(), displayFormat());
-    return date.isValid() && date >= minimumDate() && date <= maximumDate() ? date : QDate();
+    const QString text = lineEdit()->text();
+    const int thisYear = TPlatform::SystemClock().Now().date().year();
+    QDate typed = ReadTypedDate(text, locale(), displayFormat(), thisYear);
+    if (!typed.isValid())
+        typed = ReadTypedPart(text, locale(), date(), FTypedSection, thisYear);
+    return typed.isValid() && typed >= minimumDate() && typed <= maximumDate() ? typed : QDate();
 }
 
 void TTSRDatePicker::ShowDate(const QDate &ADate)
@@ -405,9 +534,11 @@ void TTSRDatePicker::CommitTyping()
 {
     if (!FTyping)
         return;
-    const QDate typed = Typing() ? TypedDate() : QDate();
-    DropTyping();
-    if (typed.isValid())
+    const QDate typed = TypedDate();
+    FTyping = false;
+    ShowDate(typed.isValid() ? typed : date());
+    SetNotADate(!typed.isValid());
+    if (typed.isValid() && typed != date())
         setDate(typed);
 }
 
@@ -419,49 +550,67 @@ void TTSRDatePicker::DropTyping()
     ShowDate(date());
 }
 
+void TTSRDatePicker::SetNotADate(bool ANotADate)
+{
+    if (ANotADate == FNotADate)
+        return;
+    FNotADate = ANotADate;
+    const QString format = displayFormat();
+    setToolTip(ANotADate ? QStringLiteral("The text typed is not a date, so the field kept %1.\n"
+                                          "Type a date as %2, for example %3.")
+                               .arg(text(), FormInWords(format), locale().toString(QDate(2020, 1, 20), format))
+                         : QString());
+    update();
+}
+
 void TTSRDatePicker::keyPressEvent(QKeyEvent *AEvent)
 {
-    if (FTyping && !Typing())
-        FTyping = false;
     // A modifier on its way to the next character leaves the typing as it is;
     // nothing in the field takes it.
     if (FTyping && ChangesModifiersOnly(AEvent)) {
         AEvent->ignore();
         return;
     }
-    // A key typed over the whole text starts a date of its own.
-    if (!FTyping && TypesCharacter(AEvent) && lineEdit()->selectedText() == lineEdit()->text())
-        FTyping = true;
     if (!FTyping) {
-        QDateEdit::keyPressEvent(AEvent);
-        return;
+        const TTypingStart start = TypingStartOf(AEvent);
+        if (start != TTypingStart::None)
+            StartTyping(start == TTypingStart::ReplaceAll);
     }
     switch (AEvent->key()) {
     case Qt::Key_Return:
     case Qt::Key_Enter: {
-        // The date edit takes the date in its own form, as after a date typed
-        // section by section: the one change is announced once.
-        const QDate typed = TypedDate();
-        FTyping = false;
-        ShowDate(typed.isValid() ? typed : date());
-        QDateEdit::keyPressEvent(AEvent);
+        CommitTyping();
+        // The date edit ends the editing as after every Return, and would
+        // announce its date again even when it did not change: only a change
+        // is announced.
+        const QDate before = date();
+        {
+            const QSignalBlocker blocker(this);
+            QDateEdit::keyPressEvent(AEvent);
+        }
+        if (date() != before)
+            emit dateChanged(date());
+        emit editingFinished();
         return;
     }
     case Qt::Key_Escape:
-        DropTyping();
-        AEvent->accept();
-        return;
+        if (FTyping) {
+            DropTyping();
+            AEvent->accept();
+            return;
+        }
+        break;
     default:
+        if (FTyping && EditsText(AEvent)) {
+            // Past the date edit's moves between sections: the field's text
+            // is edited as it is, and nothing is read until it is complete.
+            const QSignalBlocker blocker(lineEdit());
+            QCoreApplication::sendEvent(lineEdit(), AEvent);
+            return;
+        }
+        DropTyping();
         break;
     }
-    if (EditsText(AEvent)) {
-        // Past the date edit's moves between sections: the field's text is
-        // edited as it is, and nothing is read until it is complete.
-        const QSignalBlocker blocker(lineEdit());
-        QCoreApplication::sendEvent(lineEdit(), AEvent);
-        return;
-    }
-    DropTyping();
     QDateEdit::keyPressEvent(AEvent);
 }
 
@@ -483,11 +632,15 @@ bool TTSRDatePicker::event(QEvent *AEvent)
         }
     }
     // A letter an input method composes (of a dead key and the key after it)
-    // is typed into the typed text like any other; the date edit hands it to
-    // its field directly, past the field's event filters.
-    if (FTyping && AEvent->type() == QEvent::InputMethod) {
-        const QSignalBlocker blocker(lineEdit());
-        return static_cast<QObject *>(lineEdit())->event(AEvent);
+    // is typed like any other; the date edit hands it to its field directly,
+    // past the field's event filters.
+    if (AEvent->type() == QEvent::InputMethod) {
+        if (!FTyping && !static_cast<QInputMethodEvent *>(AEvent)->commitString().isEmpty())
+            StartTyping(true);
+        if (FTyping) {
+            const QSignalBlocker blocker(lineEdit());
+            return static_cast<QObject *>(lineEdit())->event(AEvent);
+        }
     }
     return QDateEdit::event(AEvent);
 }
@@ -520,6 +673,19 @@ bool TTSRDatePicker::eventFilter(QObject *AWatched, QEvent *AEvent)
         return true;
     }
     return QDateEdit::eventFilter(AWatched, AEvent);
+}
+
+void TTSRDatePicker::paintEvent(QPaintEvent *AEvent)
+{
+    QDateEdit::paintEvent(AEvent);
+    if (!FNotADate)
+        return;
+    // The sign that the text typed was not taken: a frame around the field.
+    QPainter painter(this);
+    QPen pen(NotADateColor(palette()), 2);
+    pen.setJoinStyle(Qt::MiterJoin);
+    painter.setPen(pen);
+    painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
 }
 
 QColor BackdropColor(const QWidget *AWidget)
