@@ -11,10 +11,14 @@ PACKAGES=(
   libgif-dev libzip-dev libcurl4-openssl-dev openssl
   fonts-dejavu-core xvfb xauth chromium libxtst-dev
   openbox xdotool x11-utils
-  python3
+  python3 locales
   clang libclang-rt-14-dev
   dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
+
+# The locales whose date fields the tests type into on a real X keyboard
+# (the keyboard's compose tables follow the C library's locale).
+LOCALES=(de_DE.UTF-8 en_US.UTF-8 en_GB.UTF-8)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -22,20 +26,42 @@ for p in "${PACKAGES[@]}"; do
   [[ "$status" == "install ok installed" ]] || missing+=("$p")
 done
 
-if ((${#missing[@]} == 0)); then
+# "de_DE.UTF-8" is listed by locale -a as "de_DE.utf8".
+missing_locales=()
+have_locales=$(locale -a 2>/dev/null | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/' || true)
+for l in "${LOCALES[@]}"; do
+  short=$(echo "$l" | tr '[:upper:]' '[:lower:]' | sed 's/utf-8/utf8/')
+  grep -qx "$short" <<<"$have_locales" || missing_locales+=("$l")
+done
+
+if ((${#missing[@]} == 0 && ${#missing_locales[@]} == 0)); then
   exit 0
 fi
 
 SUDO=""
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null 2>&1; then
-    echo "Missing packages: ${missing[*]}" >&2
+    echo "Missing packages: ${missing[*]}; missing locales: ${missing_locales[*]}" >&2
     echo "Run this script as root to install them (sudo is not available)." >&2
     exit 1
   fi
   SUDO="sudo"
 fi
-echo "Installing: ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-$SUDO apt-get update -qq
-$SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if ((${#missing[@]} > 0)); then
+  echo "Installing: ${missing[*]}"
+  $SUDO apt-get update -qq
+  $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if ((${#missing_locales[@]} > 0)); then
+  echo "Generating locales: ${missing_locales[*]}"
+  for l in "${missing_locales[@]}"; do
+    # Enabled in /etc/locale.gen (commented out there, or added), then generated.
+    if grep -qE "^#? *${l} UTF-8" /etc/locale.gen; then
+      $SUDO sed -i -E "s/^# *(${l} UTF-8)/\\1/" /etc/locale.gen
+    else
+      echo "${l} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
+    fi
+  done
+  $SUDO locale-gen
+fi
