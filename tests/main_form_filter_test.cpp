@@ -15,6 +15,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QGuiApplication>
+#include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
@@ -29,11 +30,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <ctime>
 #include <functional>
 #include <memory>
 
 #include "CatalogWindowHarness.h"
+#include "ZEB.ColorUtils.h"
 
 namespace {
 
@@ -1115,3 +1118,245 @@ TEST_F(MainFormFilterTest, AReportRebuiltDuringARefreshNamesTheSpanOfTheFiguresO
     }
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
 }
+
+namespace {
+
+// A locale the date fields are typed in, with texts as a person of it types
+// them.
+struct TTypingLocale
+{
+    const char *name;
+    const char *cLocale; // of the C library in the child, which the keyboard's compose tables follow
+    QLocale locale;
+    const char *march5;  // 5 March 2019 in the field's own form
+    const char *jan20;   // 20 January 2020 as typed besides (leading zeros left out or added)
+    const char *march5Short; // 5 March 2019 with a two-digit year
+    const char *april31;
+    const char *feb29;   // of 2021, a common year
+};
+
+void PrintTo(const TTypingLocale &ALocale, std::ostream *AOut)
+{
+    *AOut << ALocale.name;
+}
+
+class DateTyping : public MainFormFilterTest, public ::testing::WithParamInterface<TTypingLocale>
+{
+};
+
+enum class TAct { Tab, ShiftTab, ClickMiddle, ClickYear, Type, Return, Up };
+enum class TField { SpanKind, Start, End, Gear };
+
+struct TTypingStep
+{
+    TAct act;
+    TField field;             // the field it lands in or acts on
+    const char *text = "";    // typed: one of the locale's texts by its name after "@", or as it stands
+};
+
+// The x of |AChars| characters into the text of |APicker|'s field, from its left.
+int TextX(QDateEdit *APicker, int AChars)
+{
+    const auto *edit = APicker->findChild<QLineEdit *>();
+    const QString text = APicker->text();
+    // QLineEdit keeps two pixels between its margins and the text.
+    return edit->geometry().left() + edit->textMargins().left() + 2 +
+           edit->fontMetrics().horizontalAdvance(text.left(AChars));
+}
+
+} // namespace
+
+// Dates typed on a real keyboard, in the locales a person types them in,
+// however the field got the focus: a whole date is the date taken, one part
+// typed or stepped changes that part, a text that is no date is never
+// another date and says so, and only a change refreshes the statistics.
+TEST_P(DateTyping, WhatIsTypedIsTheDateTakenOrNone)
+{
+    const TTypingLocale &l = GetParam();
+    if (!XSession::InChild()) {
+        XSession::RunInChild(QSize(1280, 1024), {QStringLiteral("LC_ALL=%1").arg(QLatin1String(l.cLocale)),
+                                                  QStringLiteral("LANG=%1").arg(QLatin1String(l.cLocale))});
+        return;
+    }
+    ASSERT_STREQ(setlocale(LC_CTYPE, nullptr), l.cLocale) << "the locale is missing: run scripts/install-deps.sh";
+    FixtureCatalog catalog;
+    FillDaysToTellApart(catalog);
+    TfrmTSRMain *w = ShowCatalogIn(l.locale, catalog, 2); // "Between Dates"
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    TXInput input;
+    ASSERT_TRUE(input.IsOpen()) << "no X test extension";
+    auto *start = static_cast<TTSRDatePicker *>(w->calPickerStart);
+    auto *end = static_cast<TTSRDatePicker *>(w->calPickerEnd);
+    const QString form = FourDigitYearDateFormat(l.locale);
+    const QDate june1(2021, 6, 1), july1(2021, 7, 1), march5(2019, 3, 5), jan20(2020, 1, 20);
+
+    const struct {
+        const char *name;
+        TField first; // the field that has the focus before
+        std::vector<TTypingStep> steps;
+        QDate start, end;
+        bool startNotADate, endNotADate;
+        int refreshes;
+    } cases[] = {
+        {"Tab, a whole date, Tab, another, Return", TField::SpanKind,
+         {{TAct::Tab, TField::Start}, {TAct::Type, TField::Start, "@march5"},
+          {TAct::Tab, TField::End}, {TAct::Type, TField::End, "@jan20"}, {TAct::Return, TField::End}},
+         march5, jan20, false, false, 2},
+        {"Shift+Tab, a two-digit year, Shift+Tab, a whole date, Return", TField::Gear,
+         {{TAct::ShiftTab, TField::End}, {TAct::Type, TField::End, "@march5Short"}, {TAct::ShiftTab, TField::Start},
+          {TAct::Type, TField::Start, "@jan20"}, {TAct::Return, TField::Start}},
+         jan20, march5, false, false, 2},
+        {"a click into the field, a whole date, Return", TField::Gear,
+         {{TAct::ClickMiddle, TField::End}, {TAct::Type, TField::End, "@jan20"}, {TAct::Return, TField::End}},
+         june1, jan20, false, false, 1},
+        {"a click on the year, 2020, Return: the year only", TField::Gear,
+         {{TAct::ClickYear, TField::Start}, {TAct::Type, TField::Start, "2020"}, {TAct::Return, TField::Start}},
+         QDate(2020, 6, 1), july1, false, false, 1},
+        {"Shift+Tab, the up arrow steps the year, Return changes nothing more", TField::Gear,
+         {{TAct::ShiftTab, TField::End}, {TAct::Up, TField::End}, {TAct::Return, TField::End}},
+         june1, QDate(2022, 7, 1), false, false, 1},
+        {"Tab, 31 April, Return", TField::SpanKind,
+         {{TAct::Tab, TField::Start}, {TAct::Type, TField::Start, "@april31"},
+          {TAct::Return, TField::Start}},
+         june1, july1, true, false, 0},
+        {"a click, 29 February of a common year, Tab", TField::Start,
+         {{TAct::ClickMiddle, TField::End}, {TAct::Type, TField::End, "@feb29"}, {TAct::Tab, TField::Gear}},
+         june1, july1, false, true, 0},
+        {"Shift+Tab, letters, Return", TField::Gear,
+         {{TAct::ShiftTab, TField::End}, {TAct::Type, TField::End, "soon"}, {TAct::Return, TField::End}},
+         june1, july1, false, true, 0},
+        {"no date, then a date: the sign goes", TField::Gear,
+         {{TAct::ClickMiddle, TField::Start}, {TAct::Type, TField::Start, "@april31"}, {TAct::Return, TField::Start},
+          {TAct::Type, TField::Start, "@march5"}, {TAct::Return, TField::Start}},
+         march5, july1, false, false, 1},
+        {"Tab, Return with nothing changed", TField::SpanKind,
+         {{TAct::Tab, TField::Start}, {TAct::Return, TField::Start}},
+         june1, july1, false, false, 0},
+        {"a click, Return with nothing changed", TField::Gear,
+         {{TAct::ClickMiddle, TField::End}, {TAct::Return, TField::End}}, june1, july1, false, false, 0},
+    };
+    const auto widget = [&](TField AField) -> QWidget * {
+        switch (AField) {
+        case TField::SpanKind:
+            return w->cboQueryTimeSpan;
+        case TField::Start:
+            return start;
+        case TField::End:
+            return end;
+        case TField::Gear:
+            break;
+        }
+        return w->btnFilterGear;
+    };
+    const auto typed = [&](const char *AText) {
+        const std::pair<const char *, const char *> named[] = {{"@march5", l.march5}, {"@jan20", l.jan20},
+                                                               {"@march5Short", l.march5Short},
+                                                               {"@april31", l.april31}, {"@feb29", l.feb29}};
+        for (const auto &[name, text] : named)
+            if (qstrcmp(AText, name) == 0)
+                return QString::fromUtf8(text);
+        return QString::fromUtf8(AText);
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Both dates as they were, and no sign left from the case before.
+        for (const auto &[picker, date] : {std::pair{start, june1}, std::pair{end, july1}}) {
+            picker->setDate(QDate(2000, 1, 1));
+            picker->setDate(date);
+        }
+        WaitForRefresh(*w);
+        ASSERT_FALSE(start->ShowsNotADate() || end->ShowsNotADate());
+        widget(c.first)->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return widget(c.first)->hasFocus(); }, 30000));
+        QSignalSpy refreshes(w->memoLog, &QPlainTextEdit::textChanged);
+
+        for (const TTypingStep &step : c.steps) {
+            auto *picker = qobject_cast<TTSRDatePicker *>(widget(step.field));
+            std::unique_ptr<QSignalSpy> finished;
+            if (picker)
+                finished = std::make_unique<QSignalSpy>(picker, &QAbstractSpinBox::editingFinished);
+            const QDate before = picker ? picker->date() : QDate();
+            const QString text = typed(step.text);
+            std::function<bool()> done;
+            switch (step.act) {
+            case TAct::Tab:
+            case TAct::ShiftTab:
+                input.Key(step.act == TAct::Tab ? QStringLiteral("Tab") : QStringLiteral("shift+Tab"));
+                done = [&] { return widget(step.field)->hasFocus(); };
+                break;
+            case TAct::ClickMiddle:
+            case TAct::ClickYear: {
+                // The year stands last in the form of every locale here.
+                const int x = step.act == TAct::ClickYear ? TextX(picker, picker->text().size() - 2)
+                                                          : TextX(picker, picker->text().size() / 2);
+                input.Click(picker->mapToGlobal(QPoint(x, picker->height() / 2)), 1);
+                done = [&] { return picker->hasFocus(); };
+                break;
+            }
+            case TAct::Type:
+                input.Type(text);
+                done = [&] { return picker->text() == text; };
+                break;
+            case TAct::Return:
+                input.Key(QStringLiteral("Return"));
+                done = [&] { return !finished->isEmpty(); };
+                break;
+            case TAct::Up:
+                input.Key(QStringLiteral("Up"));
+                done = [&] { return picker->date() != before; };
+                break;
+            }
+            // Each step handled before the next, as a person's typing is.
+            if (!QTest::qWaitFor(done, 30000)) {
+                ADD_FAILURE() << "step " << &step - c.steps.data() << " \"" << text.toStdString() << "\" not handled: "
+                              << widget(step.field)->objectName().toStdString() << " shows \""
+                              << FieldText(widget(step.field)).toStdString() << "\"";
+                break;
+            }
+            if (step.act == TAct::ClickYear) {
+                EXPECT_EQ(picker->currentSection(), QDateTimeEdit::YearSection) << "the click fell on the year";
+            }
+            // The statistics of a date taken are on show before the person
+            // goes on: so each change shows in a refresh of its own.
+            WaitForRefresh(*w);
+        }
+        WaitForRefresh(*w);
+
+        EXPECT_EQ(start->date(), c.start);
+        EXPECT_EQ(end->date(), c.end);
+        EXPECT_EQ(start->text(), l.locale.toString(c.start, form));
+        EXPECT_EQ(end->text(), l.locale.toString(c.end, form));
+        const QDate first = std::min(c.start, c.end), last = std::max(c.start, c.end);
+        EXPECT_EQ(ReportScope(w->memoLog), QStringLiteral("Between %1 and %2")
+                                               .arg(l.locale.toString(first, QLocale::ShortFormat),
+                                                    l.locale.toString(last, QLocale::ShortFormat)));
+        EXPECT_EQ(refreshes.count(), c.refreshes);
+        for (const auto &[picker, notADate] : {std::pair{start, c.startNotADate}, std::pair{end, c.endNotADate}}) {
+            SCOPED_TRACE(picker->objectName().toStdString());
+            EXPECT_EQ(picker->ShowsNotADate(), notADate);
+            if (!notADate) {
+                EXPECT_TRUE(picker->toolTip().isEmpty());
+                continue;
+            }
+            // The sign names the form expected, and its frame stands out from the window.
+            EXPECT_TRUE(picker->toolTip().contains(l.locale.toString(jan20, form))) << picker->toolTip().toStdString();
+            const QImage image = picker->grab().toImage();
+            const QRgb window = w->palette().color(QPalette::Window).rgb();
+            EXPECT_GE(ContrastRatio(image.pixel(1, image.height() / 2), window), 3.0);
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Locales, DateTyping,
+    ::testing::Values(TTypingLocale{"C", "C.UTF-8", QLocale::c(), "5 Mar 2019", "20 jan 2020", "5 Mar 19",
+                                    "31 Apr 2021", "29 Feb 2021"},
+                      TTypingLocale{"de_DE", "de_DE.UTF-8", QLocale(QLocale::German, QLocale::Germany), "05.03.2019",
+                                    "20.1.2020", "5.3.19", "31.04.2021", "29.02.2021"},
+                      TTypingLocale{"en_US", "en_US.UTF-8", QLocale(QLocale::English, QLocale::UnitedStates),
+                                    "3/5/2019", "01/20/2020", "3/5/19", "4/31/2021", "2/29/2021"},
+                      TTypingLocale{"en_GB", "en_GB.UTF-8", QLocale(QLocale::English, QLocale::UnitedKingdom),
+                                    "05/03/2019", "20/1/2020", "5/3/19", "31/04/2021", "29/02/2021"}),
+    [](const ::testing::TestParamInfo<TTypingLocale> &AInfo) { return std::string(AInfo.param.name); });

@@ -54,7 +54,7 @@ bool XSession::InChild()
     return qEnvironmentVariableIsSet(kChildVar);
 }
 
-void XSession::RunInChild(QSize AScreen)
+void XSession::RunInChild(QSize AScreen, const QStringList &AEnvironment)
 {
     TXvfb server(AScreen);
     ASSERT_FALSE(server.Display().isEmpty()) << "Xvfb did not start: " << server.Errors().toStdString();
@@ -69,6 +69,8 @@ void XSession::RunInChild(QSize AScreen)
     // No session bus: D-Bus's search for one on the bare display leaves
     // allocations behind that the leak check reports.
     env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), QStringLiteral("disabled:"));
+    for (const QString &entry : AEnvironment)
+        env.insert(entry.section(QLatin1Char('='), 0, 0), entry.section(QLatin1Char('='), 1));
     QProcess child;
     child.setProcessEnvironment(env);
     child.setProcessChannelMode(QProcess::MergedChannels);

@@ -8,6 +8,7 @@
 #include <QProcess>
 #include <QSize>
 #include <QString>
+#include <QStringList>
 
 typedef struct _XDisplay Display;
 
@@ -40,8 +41,9 @@ public:
     // Runs the current test again in a child process on a virtual X server of
     // its own with a screen of |AScreen|, and expects it to pass: so the test
     // passes where no display exists. Called from the test's body when
-    // InChild() is false.
-    static void RunInChild(QSize AScreen = QSize(640, 480));
+    // InChild() is false. |AEnvironment| ("NAME=value") is set in the child
+    // besides (a locale for the C library and the keyboard's compose tables).
+    static void RunInChild(QSize AScreen = QSize(640, 480), const QStringList &AEnvironment = {});
 };
 
 // Keys and buttons sent through the X server's test extension on the display
