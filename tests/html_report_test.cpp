@@ -31,6 +31,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QAction>
+#include <QApplication>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -809,6 +811,29 @@ TEST_F(HtmlReportTest, OverlayComesAndGoesWithThePageUsableAfterwards)
     EXPECT_TRUE(w.layHTMLExporting->isHidden());
     EXPECT_EQ(TFloatAnimation::Opacity(w.layHTMLExporting), 1);
     EXPECT_EQ(w.layHTMLExporting->width(), 125);
+}
+
+// The page and the filter bar are disabled while the report is written,
+// which moves the keyboard focus on; it comes back to the control that had it.
+TEST_F(HtmlReportTest, TheKeyboardFocusComesBackToTheControlThatHadIt)
+{
+    FixtureCatalog catalog;
+    FillSmallCatalog(catalog);
+    ASSERT_TRUE(h.ShowWithoutAnimations());
+    Open(catalog);
+    TfrmTSRMain &w = Window();
+    w.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&w));
+    ShowTabOf(w.btnHTMLReport);
+    w.chkHTMLOpenDefaultBrowser->setChecked(false);
+    const QString path = out.filePath("keys.html");
+    w.txtHTMLOutputFilename->setText(path);
+    w.btnHTMLReport->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(w.btnHTMLReport->hasFocus());
+    QTest::keyClick(w.btnHTMLReport, Qt::Key_Space);
+    ASSERT_TRUE(QFileInfo(path).isFile());
+    const QWidget *focus = QApplication::focusWidget();
+    EXPECT_EQ(focus, w.btnHTMLReport) << "the focus is on " << (focus ? focus->objectName().toStdString() : "nothing");
 }
 
 TEST_F(HtmlReportTest, AnImageThatCannotBeWrittenIsToldAndThePageStillWritten)

@@ -513,6 +513,7 @@ void TfrmTSRMain::StoreUISettings()
 
 TfrmTSRMain::TBusyScope::TBusyScope(TfrmTSRMain *AWindow)
     : FWindow(AWindow)
+    , FFocus(QApplication::focusWidget())
 {
     ++FWindow->FBusyCount;
     FWindow->UpdateListCommands();
@@ -522,6 +523,8 @@ TfrmTSRMain::TBusyScope::~TBusyScope()
 {
     --FWindow->FBusyCount;
     FWindow->UpdateListCommands();
+    if (FFocus && FFocus->isEnabled() && FFocus->isVisible() && QApplication::focusWidget() != FFocus)
+        FFocus->setFocus(Qt::OtherFocusReason);
     FWindow->CloseIfAsked();
 }
 

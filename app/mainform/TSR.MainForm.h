@@ -434,6 +434,9 @@ public:
     // Work that lets events through while it runs (the HTML report) holds
     // the window busy: opening, closing, refreshing and filtering the catalog
     // are refused until it ends, and a close of the window waits for it.
+    // The controls disabled meanwhile pass the keyboard focus on; it comes
+    // back to the control that had it (the button that started the work)
+    // once the work ends.
     class TBusyScope
     {
     public:
@@ -444,6 +447,7 @@ public:
 
     private:
         TfrmTSRMain *FWindow;
+        QPointer<QWidget> FFocus;
     };
     // Also true while a refresh runs: commands that open, close or filter wait for it.
     bool Busy() const { return FBusyCount > 0 || FRefreshing; }
