@@ -687,3 +687,61 @@ TEST_F(ThemeContrast, TheFocusRingStandsOutInEveryTheme)
         }
     }
 }
+
+// The frame the style draws around a check box that has the keyboard focus
+// (a report option, a camera of the gear list) stands out from the row it
+// lies on as a control does: the form's window colour, the list's row, also
+// when that row is selected.
+TEST_F(ThemeContrast, TheFocusFrameOfACheckBoxStandsOutInEveryTheme)
+{
+    for (const TTheme &theme : kThemes) {
+        SCOPED_TRACE(theme.name);
+        theme.book().Apply();
+        QWidget form;
+        auto *column = new QVBoxLayout(&form);
+        auto *before = new QLineEdit(&form);
+        auto *box = new TOpenCheckBox(QStringLiteral("Include charts"), &form);
+        auto *list = new TOpenList;
+        list->setParent(&form);
+        column->addWidget(before);
+        column->addWidget(box);
+        column->addWidget(list);
+        form.resize(300, 200);
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+
+        // Reached with Tab: the style frames a check box only when the focus
+        // came from the keyboard.
+        before->setFocus();
+        QTest::keyClick(before, Qt::Key_Tab);
+        ProcessEvents();
+        ASSERT_TRUE(box->hasFocus());
+        QStyleOptionButton option;
+        box->initStyleOption(&option);
+        const QRect frame = box->style()->subElementRect(QStyle::SE_CheckBoxFocusRect, &option, box);
+        const QImage image = form.grab().toImage();
+        const QRgb row = MostCommonColor(image, box->geometry());
+        EXPECT_GE(EdgeContrast(image, frame.translated(box->pos()), row), kControl)
+            << "check box frame on " << Hex(row).toStdString();
+
+        // On to the list: its first row is the current one, unselected and then selected.
+        QTest::keyClick(box, Qt::Key_Tab);
+        ProcessEvents();
+        ASSERT_TRUE(list->hasFocus());
+        list->setCurrentRow(0, QItemSelectionModel::NoUpdate);
+        for (const bool selected : {false, true}) {
+            SCOPED_TRACE(selected ? "selected row" : "row");
+            list->item(0)->setSelected(selected);
+            ProcessEvents();
+            ASSERT_EQ(list->currentRow(), 0);
+            QStyleOptionViewItem item = list->ItemOption(0);
+            item.state |= QStyle::State_HasFocus;
+            const QRect rect = list->style()->subElementRect(QStyle::SE_ItemViewItemFocusRect, &item, list);
+            const QImage rows = list->viewport()->grab().toImage();
+            const QRgb background = rows.pixel(item.rect.right() - 3, item.rect.center().y()) | 0xFF000000u;
+            EXPECT_GE(EdgeContrast(rows, rect, background), kControl)
+                << "row frame on " << Hex(background).toStdString();
+        }
+    }
+}

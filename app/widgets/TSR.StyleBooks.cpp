@@ -2,6 +2,10 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QPainter>
+#include <QPointer>
+#include <QProxyStyle>
+#include <QStyleOptionFocusRect>
 
 #include "ZEB.ColorUtils.h"
 
@@ -186,6 +190,51 @@ TTSRStyleBook Make(const char *AName, const TColors &AColors)
     return TTSRStyleBook(QString::fromLatin1(AName), MakePalette(AColors), MakeStyleSheet(AColors));
 }
 
+// The platform style draws the frame of a focused check box or list row in
+// a faint, mostly transparent shade of the accent (1.7:1 against the row):
+// here it is a line in the accent's shade that stands out (3:1) from the row
+// it lies on, from the window and the list around it. As the platform style,
+// it shows once the keyboard has moved the focus.
+class TFocusFrameStyle : public QProxyStyle
+{
+public:
+    TFocusFrameStyle()
+        : QProxyStyle(QStringLiteral("Fusion"))
+    {
+    }
+
+    void drawPrimitive(PrimitiveElement AElement, const QStyleOption *AOption, QPainter *APainter,
+                       const QWidget *AWidget) const override
+    {
+        if (AElement != PE_FrameFocusRect) {
+            QProxyStyle::drawPrimitive(AElement, AOption, APainter, AWidget);
+            return;
+        }
+        if (!(AOption->state & State_KeyboardFocusChange))
+            return;
+        const QPalette &palette = AOption->palette;
+        // A selected row gives its selection colour; the others lie on the
+        // window or on a list's rows.
+        const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(AOption);
+        const bool onSelection = focus && focus->backgroundColor == palette.color(QPalette::Highlight);
+        const QColor backgrounds[] = {onSelection ? palette.color(QPalette::Highlight) : palette.color(QPalette::Window),
+                                      onSelection ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base),
+                                      onSelection ? palette.color(QPalette::Highlight)
+                                                  : palette.color(QPalette::AlternateBase)};
+        TAlphaColor color = palette.color(QPalette::Highlight).rgb();
+        // Twice over: a shade moved for one background may fall short on another.
+        for (int pass = 0; pass < 2; ++pass)
+            for (const QColor &background : backgrounds)
+                color = ReadableColor(color, background.rgb(), 3.0);
+        APainter->save();
+        APainter->setRenderHint(QPainter::Antialiasing, false);
+        APainter->setPen(QColor::fromRgb(color));
+        APainter->setBrush(Qt::NoBrush);
+        APainter->drawRect(AOption->rect.adjusted(0, 0, -1, -1));
+        APainter->restore();
+    }
+};
+
 } // namespace
 
 TTSRStyleBook::TTSRStyleBook(const QString &AName, const QPalette &APalette, const QString &AStyleSheet)
@@ -197,6 +246,12 @@ TTSRStyleBook::TTSRStyleBook(const QString &AName, const QPalette &APalette, con
 
 void TTSRStyleBook::Apply() const
 {
+    // Once for the application, which owns it; a new application gets its own.
+    static QPointer<QStyle> focusFrames;
+    if (!focusFrames) {
+        focusFrames = new TFocusFrameStyle;
+        QApplication::setStyle(focusFrames);
+    }
     QApplication::setPalette(FPalette);
     qApp->setStyleSheet(FStyleSheet);
 }
