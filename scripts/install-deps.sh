@@ -16,8 +16,8 @@ PACKAGES=(
   dpkg-dev file desktop-file-utils appstream shared-mime-info xdg-utils libfile-mimeinfo-perl
 )
 
-# The locales whose date fields the tests type into on a real X keyboard
-# (the keyboard's compose tables follow the C library's locale).
+# The locales the tests type dates in on a real X keyboard: each runs in a
+# session of its own locale, which the C library must know to take it.
 LOCALES=(de_DE.UTF-8 en_US.UTF-8 en_GB.UTF-8)
 
 missing=()

@@ -1126,7 +1126,7 @@ namespace {
 struct TTypingLocale
 {
     const char *name;
-    const char *cLocale; // of the C library in the child, which the keyboard's compose tables follow
+    const char *cLocale; // the child's LC_ALL and LANG, read by the C library and the keyboard's compose tables
     QLocale locale;
     const char *march5;  // 5 March 2019 in the field's own form
     const char *jan20;   // 20 January 2020 as typed besides (leading zeros left out or added)

@@ -42,7 +42,8 @@ public:
     // its own with a screen of |AScreen|, and expects it to pass: so the test
     // passes where no display exists. Called from the test's body when
     // InChild() is false. |AEnvironment| ("NAME=value") is set in the child
-    // besides (a locale for the C library and the keyboard's compose tables).
+    // besides (a locale, which the C library and the keyboard's compose tables
+    // take from the environment).
     static void RunInChild(QSize AScreen = QSize(640, 480), const QStringList &AEnvironment = {});
 };
 
