@@ -617,8 +617,8 @@ TEST(TypedDates, TwoDigitYearsFallInTheHundredYearsAroundThisYear)
         int value, digits, thisYear, year;
     } cases[] = {
         {19, 2, 2026, 2019}, {45, 2, 2026, 2045}, {46, 2, 2026, 1946}, {0, 2, 2026, 2000}, {99, 2, 2026, 1999},
-        {99, 2, 2080, 2099}, {0, 2, 2080, 2000}, {1, 2, 2081, 2001}, {0, 2, 2081, 2100}, {2019, 4, 2026, 2019}, {5, 1, 2026, 0},
-        {219, 3, 2026, 0},
+        {99, 2, 2080, 2099}, {0, 2, 2080, 2000},  {1, 2, 2081, 2001},   {0, 2, 2081, 2100},
+        {2019, 4, 2026, 2019}, {5, 1, 2026, 0},   {219, 3, 2026, 0},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TypedYear(c.value, c.digits, c.thisYear), c.year)

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QList>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -217,10 +218,10 @@ public:
         // window or on a list's rows.
         const auto *focus = qstyleoption_cast<const QStyleOptionFocusRect *>(AOption);
         const bool onSelection = focus && focus->backgroundColor == palette.color(QPalette::Highlight);
-        const QColor backgrounds[] = {onSelection ? palette.color(QPalette::Highlight) : palette.color(QPalette::Window),
-                                      onSelection ? palette.color(QPalette::Highlight) : palette.color(QPalette::Base),
-                                      onSelection ? palette.color(QPalette::Highlight)
-                                                  : palette.color(QPalette::AlternateBase)};
+        const QList<QColor> backgrounds =
+            onSelection ? QList<QColor>{palette.color(QPalette::Highlight)}
+                        : QList<QColor>{palette.color(QPalette::Window), palette.color(QPalette::Base),
+                                        palette.color(QPalette::AlternateBase)};
         TAlphaColor color = palette.color(QPalette::Highlight).rgb();
         // Twice over: a shade moved for one background may fall short on another.
         for (int pass = 0; pass < 2; ++pass)
